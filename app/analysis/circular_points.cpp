@@ -8,7 +8,7 @@ int CircularAngle(int b, int n)
 {
   if (n <= 0)
     return 0;
-  return static_cast<int>(fmt::nearest(360.0 * b / n));
+  return static_cast<int>(numfmt::nearest(360.0 * b / n));
 }
 
 CircularChart ComputeCircularChart(const MeasurementGrid& grid, const CircularOptions& options,
@@ -25,7 +25,7 @@ CircularChart ComputeCircularChart(const MeasurementGrid& grid, const CircularOp
     const int r = b + 2;
     const QString& br = grid.cell(r, 1);
     double v = 0.0;
-    if (!fmt::readReal(br, &v))
+    if (!numfmt::readReal(br, &v))
       continue;  // the polygon joins the neighbours of an empty place
     const double angle = CircularAngle(b, n);
     double y = lineValue ? lineValue(b + 1) : std::nan("");

@@ -68,7 +68,7 @@ class MapBuilder {
     m_values.fill(0.0, places);
     m_present.fill(false, places);
     for (int k = 0; k < shown; ++k)
-      m_present[k] = fmt::readReal(m_grid.cell(k + 2, 1), &m_values[k]);
+      m_present[k] = numfmt::readReal(m_grid.cell(k + 2, 1), &m_values[k]);
   }
 
   void add(int j, int i, double v)
@@ -197,5 +197,5 @@ QString ContourLevelLabel(double upper, bool stressMode, const QString& previous
       (stressMode ? std::nearbyint(upper) : std::nearbyint(upper * 100) * 0.01) + 0.0;
   if (!std::isfinite(shown))
     return previous;
-  return fmt::general(shown);
+  return numfmt::general(shown);
 }

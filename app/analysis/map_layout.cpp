@@ -8,7 +8,7 @@ namespace {
 
 int rounded(double v)
 {
-  return static_cast<int>(fmt::nearest(v));
+  return static_cast<int>(numfmt::nearest(v));
 }
 
 }  // namespace

@@ -72,5 +72,5 @@ QString PaletteStepText(const PaletteStep& step)
 {
   // "##0.#": at most one decimal, halves away from zero, no trailing zero.
   const double v = std::round(step.upper * 10) / 10 + 0.0;
-  return fmt::general(v);
+  return numfmt::general(v);
 }

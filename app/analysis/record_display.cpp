@@ -12,7 +12,7 @@ RangeStatistics recordStatistics(const MeasurementGrid& grid, int first, int end
   // One count is its own minimum, maximum and mean, even outside the 0..20 scale
   // that the range statistics start from.
   double v = 0.0;
-  if (end - first == 1 && fmt::readReal(grid.cell(first, 1), &v)) {
+  if (end - first == 1 && numfmt::readReal(grid.cell(first, 1), &v)) {
     RangeStatistics s;
     s.min = s.max = s.mean = v;
     s.counts = 1;
@@ -47,9 +47,9 @@ void fillCircular(const MeasurementGrid& grid, const RecordDisplayOptions& optio
   for (int r = d.first; r < d.end; ++r) {
     const QString& br = grid.cell(r, 1);
     double v = 0.0;
-    if (!fmt::readReal(br, &v))
+    if (!numfmt::readReal(br, &v))
       continue;
-    const double angle = static_cast<double>(fmt::nearest((r - d.first) * 360.0 / length));
+    const double angle = static_cast<double>(numfmt::nearest((r - d.first) * 360.0 / length));
     d.means.append({angle, mean, QString()});
     // The chart's value carries trend removal and conversion; should the line not
     // hold the row (not filled yet), the count's own value in the unit in force.
@@ -74,15 +74,15 @@ ValueRange RecordValueAxis(const RangeStatistics& stats, const RecordDisplayOpti
     return LinearValueAxis(options.stressMode);
   ValueRange range;
   if (options.stressMode) {
-    range.max = static_cast<double>(fmt::nearest(options.stress.ToStress(stats.max + 1.0)));
-    range.min = static_cast<double>(fmt::nearest(options.stress.ToStress(stats.min - 1.0)));
+    range.max = static_cast<double>(numfmt::nearest(options.stress.ToStress(stats.max + 1.0)));
+    range.min = static_cast<double>(numfmt::nearest(options.stress.ToStress(stats.min - 1.0)));
     // A table item with Br(Smax) below Br(S=0) has a falling law; the axis must
     // still run upwards.
     if (range.min > range.max)
       std::swap(range.min, range.max);
   } else {
-    const double top = static_cast<double>(fmt::nearest(stats.max + 1.0));
-    const double bottom = static_cast<double>(fmt::nearest(stats.min - 1.0));
+    const double top = static_cast<double>(numfmt::nearest(stats.max + 1.0));
+    const double bottom = static_cast<double>(numfmt::nearest(stats.min - 1.0));
     range.max = std::min(20.0, top);
     range.min = std::max(0.0, bottom);
     // A record wholly off the 0..20 scale (a single count of 25 mT) would clamp to

@@ -17,7 +17,7 @@ RangeStatistics ComputeRangeStatistics(const MeasurementGrid& grid, int firstRow
       continue;
     }
     double v = 0.0;
-    if (!fmt::readReal(br, &v))
+    if (!numfmt::readReal(br, &v))
       continue;
     if (v < s.min)
       s.min = v;
@@ -32,12 +32,12 @@ RangeStatistics ComputeRangeStatistics(const MeasurementGrid& grid, int firstRow
 
 QString FormatBrValue(double mT)
 {
-  return fmt::fixed(mT, 3, 2);
+  return numfmt::fixed(mT, 3, 2);
 }
 
 QString FormatStressValue(double mpa)
 {
-  return fmt::fixed(mpa, 4, 1);
+  return numfmt::fixed(mpa, 4, 1);
 }
 
 QString StatisticsLabelText(double max, double mean, double min, bool stressMode,

@@ -163,7 +163,7 @@ bool SaveStressTable(const StressTable& table, const QString& path, QString* rea
   QString text;
   for (int r = 1; r < table.RowCount(); ++r) {
     for (int c = 0; c < 4; ++c)
-      text += table.cell(r, c) + fmt::ListSeparator;
+      text += table.cell(r, c) + numfmt::ListSeparator;
     text += QStringLiteral("\r\n");
   }
   QStringEncoder encode(QStringConverter::System);
@@ -205,11 +205,11 @@ bool ApplyStressItem(const StressTable& table, int row, StressLaw* law, QString*
   const QString& br0Text = table.cell(row, StressTable::ZeroBrColumn);
   const QString& smaxText = table.cell(row, StressTable::SmaxColumn);
   const QString& brSText = table.cell(row, StressTable::SmaxBrColumn);
-  if (!fmt::readReal(br0Text, &br0))
+  if (!numfmt::readReal(br0Text, &br0))
     return fail(QStringLiteral("its Br(S=0) \"%1\" is not a number.").arg(br0Text));
-  if (!fmt::readInt(smaxText, &smax))
+  if (!numfmt::readInt(smaxText, &smax))
     return fail(QStringLiteral("its Smax \"%1\" is not a whole number.").arg(smaxText));
-  if (!fmt::readReal(brSText, &brS))
+  if (!numfmt::readReal(brSText, &brS))
     return fail(QStringLiteral("its Br(Smax) \"%1\" is not a number.").arg(brSText));
   if (brS == br0)
     return fail(QStringLiteral("its Br(Smax) equals its Br(S=0), so it gives no slope."));
@@ -227,7 +227,7 @@ bool ApplyStressItem(const StressTable& table, int row, StressLaw* law, QString*
     if (!(std::abs(candidate.ToStress(br)) <= MaxStressMagnitude))
       return fail(QStringLiteral("its law gives %1 MPa at %2 mT, beyond the ±1 000 000 000 MPa "
                                  "a chart can show. Check its Br(S=0), Smax and Br(Smax).")
-                      .arg(fmt::general(candidate.ToStress(br), 4), fmt::general(br)));
+                      .arg(numfmt::general(candidate.ToStress(br), 4), numfmt::general(br)));
   law->AppliedStressItem = row;
   law->StressSlope = slope;
   law->StressZeroBr = br0;

@@ -135,7 +135,7 @@ QString ChartSeries::tipText(int i) const
     return m_labels[i];
   // Six significant digits: more than the instrument resolves, and a detrended
   // or converted value stays readable.
-  return fmt::general(m_ys[i], TipDigits);
+  return numfmt::general(m_ys[i], TipDigits);
 }
 
 int ChartSeries::nearestPoint(const QPointF& pixel, double maxDistance) const

@@ -55,7 +55,7 @@ class ChartSeries : public QObject {
   bool hoverTips() const { return m_hoverTips; }
 
   // What the hover tip shows for point i: its label, or else its y value
-  // (fmt::general with TipDigits significant digits).
+  // (numfmt::general with TipDigits significant digits).
   static constexpr int TipDigits = 6;
   QString tipText(int i) const;
   // The drawn (non-null) point nearest to a widget pixel within maxDistance

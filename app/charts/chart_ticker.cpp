@@ -29,7 +29,7 @@ QString ChartTicker::getTickLabel(double tick, const QLocale&, QChar, int)
   // noise (0.30000000000000004) without losing any step a user would choose.
   if (std::abs(tick) < 1e-12 * std::max(1.0, tickStep()))
     tick = 0.0;
-  return fmt::general(tick, 12);
+  return numfmt::general(tick, 12);
 }
 
 namespace {

@@ -80,7 +80,7 @@ class LinearChart::Axis : public ChartAxis {
       const double step = m_ticker->tickStep();
       int widest = 0;
       for (double v : {range.lower, range.upper, range.lower + step, range.upper - step}) {
-        widest = std::max(widest, fm.horizontalAdvance(fmt::general(v, 6)));
+        widest = std::max(widest, fm.horizontalAdvance(numfmt::general(v, 6)));
       }
       m_ticker->fitLabels(plot.width(), widest + fm.horizontalAdvance(QStringLiteral("00")));
     } else {

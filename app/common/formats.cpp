@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace fmt {
+namespace numfmt {
 
 namespace {
 
@@ -187,4 +187,4 @@ QString formatDateTime(const QDateTime& dt)
   return formatDate(dt.date()) + u' ' + formatTime(dt.time());
 }
 
-}  // namespace fmt
+}  // namespace numfmt

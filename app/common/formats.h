@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace fmt {
+namespace numfmt {
 
 inline constexpr QChar DecimalSeparator = u',';
 inline constexpr QChar ThousandSeparator = u' ';
@@ -50,4 +50,4 @@ QString formatTime(const QTime& time);        // H:mm:ss
 QString formatTimeLong(const QTime& time);    // hh:mm:ss, as the instrument writes it
 QString formatDateTime(const QDateTime& dt);  // dd.MM.yyyy H:mm:ss
 
-}  // namespace fmt
+}  // namespace numfmt

@@ -24,7 +24,7 @@ bool isSeparatorLine(QByteArrayView line)
 // characters between them are not looked at, so a decimal point reads as well.
 QString brCell(const QString& line, int offset)
 {
-  return line.mid(offset + 9, 2) + fmt::DecimalSeparator + line.mid(offset + 12, 2);
+  return line.mid(offset + 9, 2) + numfmt::DecimalSeparator + line.mid(offset + 12, 2);
 }
 
 QString shownLine(const QString& line)
@@ -90,7 +90,7 @@ std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
     const int o = line.size() == DatedLineLength ? DatePrefixLength : 0;
     QString br = brCell(line, o);
     double v = 0.0;
-    if (!fmt::readReal(br, &v)) {
+    if (!numfmt::readReal(br, &v)) {
       if (error) {
         error->kind = MeasurementFileError::Kind::BadLine;
         error->line = i + 1;
@@ -137,7 +137,7 @@ QByteArray measurementLines(const MeasurementGrid& grid, int firstRow, int lastR
     if (br.isEmpty())
       out += SeparatorLine;
     else
-      out += (MeasurementGrid::timeOf(grid.cell(r, 0)) + fmt::ListSeparator + br).toLatin1();
+      out += (MeasurementGrid::timeOf(grid.cell(r, 0)) + numfmt::ListSeparator + br).toLatin1();
     out += CrLf;
   }
   return out;
@@ -254,7 +254,7 @@ bool writeMeasurementFile(const QString& path, const QByteArray& lines, Measurem
 
 QString proposedMeasurementFileName(const QDate& today)
 {
-  const QString d = fmt::formatDate(today);  // dd.MM.yyyy
+  const QString d = numfmt::formatDate(today);  // dd.MM.yyyy
   return d.mid(0, 2) + d.mid(3, 2) + d.mid(6, 4);
 }
 

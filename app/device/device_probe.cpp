@@ -50,8 +50,8 @@ std::optional<QString> clockFromAnswer(const QByteArray& answer)
 
 QVector<ClockWrite> clockSettingWrites(const QDateTime& now)
 {
-  const QString date = fmt::formatDate(now.date());
-  const QString time = fmt::formatTime(now.time());
+  const QString date = numfmt::formatDate(now.date());
+  const QString time = numfmt::formatTime(now.time());
   // The short time format drops the hour's leading zero; the instrument wants two digits.
   const QString hms = time.size() == 7 ? QStringLiteral("0") + time : time;
   const int weekday = now.date().dayOfWeek() % 7;  // Sunday 0 .. Saturday 6

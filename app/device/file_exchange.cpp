@@ -9,8 +9,8 @@ int progressPercent(long long receivedBytes, long long expectedBytes)
 {
   if (expectedBytes <= 0)
     return -1;
-  const long long percent =
-      fmt::nearest(static_cast<double>(receivedBytes) * 100.0 / static_cast<double>(expectedBytes));
+  const long long percent = numfmt::nearest(static_cast<double>(receivedBytes) * 100.0 /
+                                            static_cast<double>(expectedBytes));
   return static_cast<int>(std::clamp<long long>(percent, 0, 100));
 }
 

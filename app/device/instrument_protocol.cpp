@@ -87,7 +87,7 @@ QVector<GridRow> contentRows(const QString& body)
     if (isBlankLine(body, p))
       continue;  // a separator: both cells stay empty
     rows[r].cell = {MeasurementGrid::countNumberCell(r, body.mid(p + TimeOffset, TimeLength)),
-                    body.mid(p + IntegerOffset, BrPartLength) + fmt::DecimalSeparator +
+                    body.mid(p + IntegerOffset, BrPartLength) + numfmt::DecimalSeparator +
                         body.mid(p + DecimalsOffset, BrPartLength)};
   }
   return rows;
@@ -98,7 +98,7 @@ int firstUnreadableCount(const QVector<GridRow>& rows)
   for (int r = 2; r < rows.size(); ++r) {
     const QString& br = rows[r].cell[1];
     double value = 0.0;
-    if (!br.isEmpty() && !fmt::readReal(br, &value))
+    if (!br.isEmpty() && !numfmt::readReal(br, &value))
       return r;
   }
   return -1;
@@ -107,12 +107,12 @@ int firstUnreadableCount(const QVector<GridRow>& rows)
 bool sizeInBytes(const QString& sizeText, int* bytes)
 {
   double kilo = 0.0;
-  if (!fmt::readReal(sizeText, &kilo))
+  if (!numfmt::readReal(sizeText, &kilo))
     return false;
   // A size beyond what an int holds is no size an instrument's memory has: it
   // reads as unknown, and the progress counts bytes instead of a percentage.
   const double b = kilo * 1000.0;
-  *bytes = b < static_cast<double>(INT_MAX) + 0.5 ? fmt::nearestInt(std::max(b, 0.0)) : 0;
+  *bytes = b < static_cast<double>(INT_MAX) + 0.5 ? numfmt::nearestInt(std::max(b, 0.0)) : 0;
   return true;
 }
 
@@ -173,7 +173,7 @@ QString buildDeletionAnswer(const QString& fileName)
 
 QString sizeText(int bytes)
 {
-  return QString::number(bytes / 1000) + fmt::DecimalSeparator +
+  return QString::number(bytes / 1000) + numfmt::DecimalSeparator +
          QString::number(bytes % 1000).rightJustified(3, u'0');
 }
 

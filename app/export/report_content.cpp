@@ -76,7 +76,7 @@ RecordSummary SummariseRows(const MeasurementGrid& grid, int firstRow, int lastR
   Accumulator acc;
   for (int r = std::max(firstRow, 2); r <= lastRow && r < grid.RowCount(); ++r) {
     double br = 0.0;
-    if (!fmt::readReal(grid.cell(r, 1), &br))
+    if (!numfmt::readReal(grid.cell(r, 1), &br))
       continue;
     acc.add(stressMode ? stress.ToStress(br) : br, r - 1);
   }
@@ -116,7 +116,7 @@ ReportText ComposeReport(const ReportInfo& info, const MeasurementGrid& grid,
   t.title = info.title.trimmed().isEmpty() ? DefaultReportTitle : info.title.trimmed();
   t.fields = {{QStringLiteral("Object"), info.object},
               {QStringLiteral("Operator"), info.operatorName},
-              {QStringLiteral("Date"), fmt::formatDateTime(info.created)},
+              {QStringLiteral("Date"), numfmt::formatDateTime(info.created)},
               {QStringLiteral("File"), info.fileName}};
   if (!info.instrument.isEmpty())
     t.fields.append({QStringLiteral("Instrument"), info.instrument});

@@ -73,9 +73,9 @@ void fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
   for (int r = top; r <= bottom; ++r) {
     const QString& br = f.Grid.cell(r, 1);
     double v = 0.0;
-    if (!fmt::readReal(br, &v))
+    if (!numfmt::readReal(br, &v))
       continue;
-    const double angle = static_cast<double>(fmt::nearest((r - top) * 360.0 / n));
+    const double angle = static_cast<double>(numfmt::nearest((r - top) * 360.0 / n));
     means->add(angle, mean);
     values->add(angle, drawnValue(f, r, v), br);
   }
@@ -163,7 +163,7 @@ void TForm1::MenuItem13Click()
   }
   for (int r = top; r <= bottom; ++r) {
     double v = 0.0;
-    if (marked.contains(r - 1) || !fmt::readReal(Grid.cell(r, 1), &v))
+    if (marked.contains(r - 1) || !numfmt::readReal(Grid.cell(r, 1), &v))
       continue;
     // On the drawn dot, so the marker shows in MPa or with the trend removed too.
     xs << r - 1;

@@ -116,7 +116,7 @@ void TForm1::N132Click()
     return;
   if (N21->isChecked() || N22->isChecked()) {
     // The count number shown at x is that of grid row x + 1.
-    auto row = [](double x) { return std::clamp(fmt::nearestInt(x), -1, INT_MAX - 1) + 1; };
+    auto row = [](double x) { return std::clamp(numfmt::nearestInt(x), -1, INT_MAX - 1) + 1; };
     SaveMeasurementRows(row(Chart1->bottomAxis().minimum()), row(Chart1->bottomAxis().maximum()));
   } else {
     SaveMeasurementRows(2, Grid.RowCount() - 1);

@@ -274,7 +274,7 @@ void TForm1::N32Click()
 
 void TForm1::Chart1Zoom()
 {
-  Chart1->leftAxis().setIncrement(static_cast<double>(fmt::nearest(1000.0 / ChartZoomPercent)) *
+  Chart1->leftAxis().setIncrement(static_cast<double>(numfmt::nearest(1000.0 / ChartZoomPercent)) *
                                   0.002);
 }
 

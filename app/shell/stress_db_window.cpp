@@ -92,7 +92,7 @@ double labelStep(double top)
 // would tear its line apart when the table is saved.
 bool usableObjectName(const QString& name)
 {
-  return !name.contains(fmt::ListSeparator) && !name.contains(u'\n') && !name.contains(u'\r');
+  return !name.contains(numfmt::ListSeparator) && !name.contains(u'\n') && !name.contains(u'\r');
 }
 
 QWidget* labeledEdit(const QString& caption, QLineEdit** edit, QWidget* parent)
@@ -263,7 +263,8 @@ void TForm4::showItem(const QString& object, const QString& zeroBr, const QStrin
   double br0 = 0.0;
   int s = 0;
   double brS = 0.0;
-  if (!fmt::readReal(zeroBr, &br0) || !fmt::readInt(smax, &s) || !fmt::readReal(smaxBr, &brS))
+  if (!numfmt::readReal(zeroBr, &br0) || !numfmt::readInt(smax, &s) ||
+      !numfmt::readReal(smaxBr, &brS))
     return;
   Series1->add(0.0, br0);
   Series1->add(s, brS);
@@ -336,17 +337,18 @@ void TForm4::Button2Click()
   double br0 = 0.0;
   int smax = 0;
   double brS = 0.0;
-  if (!usableObjectName(object) || !fmt::readReal(LabeledEdit2->text(), &br0) ||
-      !fmt::readInt(LabeledEdit3->text(), &smax) || !fmt::readReal(LabeledEdit4->text(), &brS))
+  if (!usableObjectName(object) || !numfmt::readReal(LabeledEdit2->text(), &br0) ||
+      !numfmt::readInt(LabeledEdit3->text(), &smax) ||
+      !numfmt::readReal(LabeledEdit4->text(), &brS))
     return;
   Table.insertItemRow(row);
   // The view would carry the selection down with the old item; the selection
   // stays on its row, which now holds the new item.
   if (row == current)
     SelectRow(row);
-  const QString zeroBrText = fmt::general(br0);
+  const QString zeroBrText = numfmt::general(br0);
   const QString smaxText = QString::number(smax);
-  const QString smaxBrText = fmt::general(brS);
+  const QString smaxBrText = numfmt::general(brS);
   Table.setCell(row, StressTable::ObjectColumn, object);
   Table.setCell(row, StressTable::ZeroBrColumn, zeroBrText);
   Table.setCell(row, StressTable::SmaxColumn, smaxText);

@@ -200,7 +200,7 @@ void TestMapGrid::fullLineTrendAsRecord()
   const MapSeries map = build(cells, 2, 8, false, true);
   for (int i = 0; i < 8; ++i) {
     double v = 0.0;
-    QVERIFY(fmt::readReal(cells[i], &v));
+    QVERIFY(numfmt::readReal(cells[i], &v));
     QCOMPARE(map.at(0, i), t.detrended(v, i + 1, mean));
   }
 }

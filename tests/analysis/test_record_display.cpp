@@ -1,5 +1,5 @@
-#include "analysis/test_statistics_grid.h"
 #include "analysis/record_display.h"
+#include "analysis/test_statistics_grid.h"
 #include "common/formats.h"
 
 #include <QtTest>
@@ -27,7 +27,7 @@ QStringList spanning(const QString& low, const QString& high)
 double raw(const MeasurementGrid& grid, int point)
 {
   double v = 0.0;
-  fmt::readReal(grid.cell(point + 1, 1), &v);
+  numfmt::readReal(grid.cell(point + 1, 1), &v);
   return v;
 }
 

@@ -207,8 +207,8 @@ void TestStressTable::badItemLeavesTheAppliedItem_data()
                                   << "Br(Smax) \"\"";
   QTest::newRow("Br(Smax) equals Br(S=0)")
       << 12 << StressItemRow{"Flat", "1,5", "350", "1,50"} << "equals";
-  QTest::newRow("slope overflows") << 12 << StressItemRow{"Inf", "0", "1000000000", "1E-300"}
-                                   << "too close";
+  QTest::newRow("slope overflows")
+      << 12 << StressItemRow{"Inf", "0", "1000000000", "1E-300"} << "too close";
   // Finite slopes that still send the 0..20 mT scale past a thousand million MPa.
   QTest::newRow("Br(Smax) a hair from Br(S=0)")
       << 12 << StressItemRow{"X", "0", "350", "0,00000000000000001"} << "beyond";
@@ -309,5 +309,6 @@ void TestStressTable::steepestItemsGiveDrawableAxes()
     QCOMPARE(v, std::nearbyint(v));
   }
   QVERIFY(d.leftAxis.min < d.leftAxis.max);
-  QVERIFY2(!d.labelText.contains(QStringLiteral("inf"), Qt::CaseInsensitive), qPrintable(d.labelText));
+  QVERIFY2(!d.labelText.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
+           qPrintable(d.labelText));
 }

@@ -29,7 +29,7 @@ QStringList cellsOf(const Reals& values)
 {
   QStringList cells;
   for (double v : values)
-    cells << fmt::general(v);
+    cells << numfmt::general(v);
   return cells;
 }
 
@@ -40,7 +40,7 @@ Reals detrend(const MeasurementGrid& g, int first, int last, double* mean)
   Reals out;
   for (int r = first; r <= last; ++r) {
     double v = 0.0;
-    fmt::readReal(g.cell(r, 1), &v);
+    numfmt::readReal(g.cell(r, 1), &v);
     out << t.detrended(v, r - first + 1, *mean);
   }
   return out;

@@ -41,7 +41,7 @@ class TestFormats : public QObject {
     QFETCH(bool, ok);
     QFETCH(double, value);
     double v = -99.0;
-    QCOMPARE(fmt::readReal(text, &v), ok);
+    QCOMPARE(numfmt::readReal(text, &v), ok);
     if (ok)
       QCOMPARE(v, value);
     else
@@ -75,9 +75,9 @@ class TestFormats : public QObject {
   {
     QFETCH(double, x);
     QFETCH(long long, n);
-    QCOMPARE(fmt::nearest(x), n);
+    QCOMPARE(numfmt::nearest(x), n);
     const int asInt = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-    QCOMPARE(fmt::nearestInt(x), asInt);
+    QCOMPARE(numfmt::nearestInt(x), asInt);
   }
 
   void fixed_data()
@@ -109,7 +109,7 @@ class TestFormats : public QObject {
     QFETCH(int, significant);
     QFETCH(int, decimals);
     QFETCH(QString, text);
-    QCOMPARE(fmt::fixed(x, significant, decimals), text);
+    QCOMPARE(numfmt::fixed(x, significant, decimals), text);
   }
 
   void general_data()
@@ -125,16 +125,16 @@ class TestFormats : public QObject {
   {
     QFETCH(double, x);
     QFETCH(QString, text);
-    QCOMPARE(fmt::general(x), text);
+    QCOMPARE(numfmt::general(x), text);
   }
 
   void datesAndTimes()
   {
     const QDateTime t(QDate(2024, 3, 3), QTime(9, 5, 7));
-    QCOMPARE(fmt::formatDate(t.date()), QStringLiteral("03.03.2024"));
-    QCOMPARE(fmt::formatTime(t.time()), QStringLiteral("9:05:07"));
-    QCOMPARE(fmt::formatTimeLong(t.time()), QStringLiteral("09:05:07"));
-    QCOMPARE(fmt::formatDateTime(t), QStringLiteral("03.03.2024 9:05:07"));
+    QCOMPARE(numfmt::formatDate(t.date()), QStringLiteral("03.03.2024"));
+    QCOMPARE(numfmt::formatTime(t.time()), QStringLiteral("9:05:07"));
+    QCOMPARE(numfmt::formatTimeLong(t.time()), QStringLiteral("09:05:07"));
+    QCOMPARE(numfmt::formatDateTime(t), QStringLiteral("03.03.2024 9:05:07"));
   }
 };
 

@@ -2,10 +2,10 @@
 // Instruments on pseudo-terminals that answer during the program's pauses, so
 // probes over the real serial port get their answers without real waiting.
 
+#include "common/clock.h"
 #include "device/com_port.h"
 #include "device/com_port_backend.h"
 #include "serial_pty.h"
-#include "common/clock.h"
 #include "support/scripted_com_backend.h"
 
 #include <QElapsedTimer>

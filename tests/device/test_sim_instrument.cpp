@@ -1,10 +1,10 @@
 // The simulated instrument's answers, byte for byte at the positions the
 // program cuts them, its clock, its files and its faults.
 
+#include "common/formats.h"
 #include "data/measurement_file.h"
 #include "device/device_probe.h"
 #include "device/instrument_protocol.h"
-#include "common/formats.h"
 #include "sim_answers.h"
 #include "sim_instrument.h"
 #include "sim_terminal.h"
@@ -53,8 +53,9 @@ QList<QByteArray> listingLines(const QByteArray& answer)
 long long bytesOfSize(const QByteArray& field)
 {
   double kilo = 0.0;
-  return fmt::readReal(QString::fromLatin1(field.trimmed()), &kilo) ? fmt::nearest(kilo * 1000)
-                                                                    : -1;
+  return numfmt::readReal(QString::fromLatin1(field.trimmed()), &kilo)
+             ? numfmt::nearest(kilo * 1000)
+             : -1;
 }
 
 }  // namespace
@@ -317,7 +318,7 @@ void TestSimInstrument::demoFilesLookLikeWork()
       }
       ++records.last();
       double value = 0;
-      QVERIFY2(br.size() == 5 && fmt::readReal(br, &value), qPrintable(br));
+      QVERIFY2(br.size() == 5 && numfmt::readReal(br, &value), qPrintable(br));
       QCOMPARE(f.rows[r].cell[0],
                MeasurementGrid::countNumberCell(r, MeasurementGrid::timeOf(f.rows[r].cell[0])));
     }

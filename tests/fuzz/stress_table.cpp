@@ -26,7 +26,7 @@ void useLaw(const StressLaw& law)
 {
   for (const double br : {0.0, 0.62, 10.0, 20.0, -1.0, 21.0}) {
     (void)FormatStressValue(law.ToStress(br));
-    (void)fmt::nearest(law.ToStress(br));
+    (void)numfmt::nearest(law.ToStress(br));
   }
   RangeStatistics stats;
   stats.min = 0.0;

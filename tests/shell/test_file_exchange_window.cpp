@@ -3,13 +3,13 @@
 // to the list, deletions, and what the window does when the instrument goes
 // silent, sends noise or is unplugged halfway.
 
-#include "shell/grid_view.h"
+#include "common/clock.h"
 #include "device/com_port.h"
-#include "shell/device_dialog.h"
 #include "device/file_exchange.h"
 #include "device/instrument_protocol.h"
 #include "serial_pty.h"
-#include "common/clock.h"
+#include "shell/device_dialog.h"
+#include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_com_backend.h"

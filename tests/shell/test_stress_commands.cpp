@@ -1,10 +1,10 @@
 // The Math options of the main window and the stress table at start.
 
-#include "shell/stress_db_window.h"
 #include "charts/chart.h"
 #include "common/clock.h"
-#include "shell/main_window.h"
 #include "common/program_folder.h"
+#include "shell/main_window.h"
+#include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 

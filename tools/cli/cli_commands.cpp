@@ -83,7 +83,7 @@ QString shortest(double v)
     const int exponent = s.mid(e + 1).toInt();
     s = s.left(e) + u'E' + QString::number(exponent);
   }
-  return s.replace(u'.', fmt::DecimalSeparator);
+  return s.replace(u'.', numfmt::DecimalSeparator);
 }
 
 QString axisNumber(double v)

@@ -124,7 +124,7 @@ bool Parser::option(const QString& arg)
   if (arg == QStringLiteral("--stress")) {
     if (!value(arg, &v))
       return false;
-    if (!fmt::readInt(v, &o.stressRow) || o.stressRow < 1)
+    if (!numfmt::readInt(v, &o.stressRow) || o.stressRow < 1)
       return fail(
           QStringLiteral("--stress needs a row number of the stress table (1, 2, ...), not \"") +
           v + u'"');

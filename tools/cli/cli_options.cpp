@@ -40,7 +40,8 @@ struct Parser {
     const QStringList parts = text.toLower().split(u'x');
     int lines = 0;
     int columns = 0;
-    if (parts.size() != 2 || !fmt::readInt(parts[0], &lines) || !fmt::readInt(parts[1], &columns))
+    if (parts.size() != 2 || !numfmt::readInt(parts[0], &lines) ||
+        !numfmt::readInt(parts[1], &columns))
       return fail(QStringLiteral("--grid needs LINESxCOLUMNS, e.g. 3x12, not \"") + text + u'"');
     if (lines < MinMapLines || lines > MaxMapLines || columns < MinMapColumns ||
         columns > MaxMapColumns)
@@ -78,7 +79,7 @@ struct Parser {
     if (arg == QStringLiteral("--stress")) {
       if (!value(arg, &v))
         return false;
-      if (!fmt::readInt(v, &options.stressRow) || options.stressRow < 1)
+      if (!numfmt::readInt(v, &options.stressRow) || options.stressRow < 1)
         return fail(
             QStringLiteral("--stress needs a row number of the stress table (1, 2, ...), not \"") +
             v + u'"');
@@ -119,7 +120,7 @@ struct Parser {
     options.file = positional[0];
     if (options.command == CliOptions::Command::Map && options.mapLines == 0)
       return fail(QStringLiteral("map needs --grid LINESxCOLUMNS, e.g. --grid 3x12"));
-    if (wanted == 2 && (!fmt::readInt(positional[1], &options.record) || options.record < 1))
+    if (wanted == 2 && (!numfmt::readInt(positional[1], &options.record) || options.record < 1))
       return fail(QStringLiteral("the record number must be 1 or more, not \"") + positional[1] +
                   u'"');
     return true;

@@ -45,17 +45,17 @@ QByteArray countLine(const GridRow& row)
 
 QByteArray sizeField(long long bytes)
 {
-  return latin1(fmt::decimals(static_cast<double>(bytes) / 1000.0, 3)).rightJustified(15, ' ');
+  return latin1(numfmt::decimals(static_cast<double>(bytes) / 1000.0, 3)).rightJustified(15, ' ');
 }
 
 QByteArray wireValue(const QString& brCell)
 {
   double br = 0.0;
-  if (!fmt::readReal(brCell, &br))
+  if (!numfmt::readReal(brCell, &br))
     return QByteArrayLiteral("00.00");
   // Two characters before the point: 00.00 .. 99.99 and -9.99 .. -0.01.
   br = std::clamp(br, -9.99, 99.99);
-  QByteArray text = latin1(fmt::decimals(br, 2));
+  QByteArray text = latin1(numfmt::decimals(br, 2));
   if (br >= 0)
     text = text.rightJustified(5, '0');
   text.replace(',', '.');
@@ -71,8 +71,8 @@ QByteArray identificationAnswer(const QString& model, const QString& serial)
 QByteArray clockAnswer(const QDateTime& instrumentTime)
 {
   return instrument::commandBytes(instrument::ReadClockCommand) + CrLf +
-         "Date:" + latin1(fmt::formatDate(instrumentTime.date())) + CrLf +
-         "Time:" + latin1(fmt::formatTimeLong(instrumentTime.time())) + CrLf;
+         "Date:" + latin1(numfmt::formatDate(instrumentTime.date())) + CrLf +
+         "Time:" + latin1(numfmt::formatTimeLong(instrumentTime.time())) + CrLf;
 }
 
 QByteArray listingAnswer(const SimFileSet& files)

@@ -36,7 +36,7 @@ class Noise {
 QString brCell(double br)
 {
   br = std::clamp(br, -9.99, 99.99);
-  QString text = fmt::decimals(br, 2);
+  QString text = numfmt::decimals(br, 2);
   return br < 0 ? text : text.rightJustified(5, u'0');
 }
 
@@ -51,8 +51,8 @@ class RowBuilder {
   {
     m_time = m_time.addSecs(secondsAfter);
     const int row = static_cast<int>(m_rows.size());
-    m_rows.append(
-        GridRow{{MeasurementGrid::countNumberCell(row, fmt::formatTimeLong(m_time)), brCell(br)}});
+    m_rows.append(GridRow{
+        {MeasurementGrid::countNumberCell(row, numfmt::formatTimeLong(m_time)), brCell(br)}});
   }
   void separator() { m_rows.append(GridRow{}); }
   QVector<GridRow> rows() const { return m_rows; }
