@@ -98,6 +98,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
   Label1->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   Label1->move(184, 128);
   Label1->adjustSize();
+  // The texts are shown as written, never taken for markup.
+  for (QLabel* label : {Label1, Label2, Label3})
+    label->setTextFormat(Qt::PlainText);
 }
 
 void TForm2::showSplash()
@@ -146,6 +149,23 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+  // The window manager may minimise the About window even without a minimise
+  // button (a key or its window menu). Minimised, it would leave the disabled
+  // main window with nothing on screen to close: minimising closes it instead.
+  // Queued, so the state change completes before the window goes.
+  if (m_about && event->type() == QEvent::WindowStateChange && isMinimized())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          setWindowState(windowState() & ~Qt::WindowMinimized);
+          close();
+        },
+        Qt::QueuedConnection);
+  QWidget::changeEvent(event);
 }
 
 void TForm2::hideEvent(QHideEvent* event)

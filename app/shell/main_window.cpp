@@ -294,6 +294,7 @@ void TForm1::connectHandlers()
   for (TPanel* part : {Panel21, Panel22, Panel23})
     connect(part, &TPanel::captionChanged, this, &TForm1::LayoutRecordNavigator);
   connect(ScrollBar7, &QScrollBar::rangeChanged, this, &TForm1::LayoutRecordNavigator);
+  ShowNoRecords();
   LayoutRecordNavigator();
   connect(Chart1, &Chart::zoomed, this, &TForm1::Chart1Zoom);
   connect(Chart1, &Chart::undoZoomed, this, &TForm1::Chart1UndoZoom);

@@ -141,6 +141,9 @@ class TForm1 : public QMainWindow {
   int ComputeRangeStatistics(int firstRow, int lastRow);
   void FillLinearChart();
   void ScrollBar7Change();  // record navigator: its scroll bar
+  // The navigator while the grid holds no measurements: no record, no range.
+  void ShowNoRecords();
+  static inline const QString NoRecordsText = QStringLiteral("No measurements loaded");
   // Places the navigator's texts and controls from their widths in the font in use.
   void LayoutRecordNavigator();
   void N31Click();        // Linear > Show dots

@@ -16,9 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@ namespace {
 // Chart1's series as the linear chart creates them.
 constexpr int LineSeriesIndex = 0;
 constexpr int SelectionSeriesIndex = 2;
+constexpr int AverageSeriesIndex = 3;
 // Chart2's.
 constexpr int ValueSeriesIndex = 0;
 constexpr int MeanSeriesIndex = 1;
@@ -81,6 +84,36 @@ void fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
   }
 }
 
+// The stretched counts' average line stands at the selection's mean, the figure
+// the statistics label and the mean circle show; a record's mean there would
+// contradict the label. The rest of the file is off the axis and keeps no line.
+void averageOverRows(TForm1& f, int top, int bottom, double mean)
+{
+  QVector<double> xs;
+  QVector<double> ys;
+  QVector<bool> nulls;
+  for (int r = top; r <= bottom; ++r) {
+    double v = 0.0;
+    const bool count = numfmt::readReal(f.Grid.cell(r, 1), &v);
+    xs << r - 1;
+    ys << (count ? mean : 0.0);
+    nulls << !count;
+  }
+  f.LinearSeries(AverageSeriesIndex)->setPoints(std::move(xs), std::move(ys), std::move(nulls));
+}
+
+// The status bar names the data and their record count ("... Records count: 3");
+// an edit that changes the count changes it there too.
+void showRecordsCount(TForm1& f, int records)
+{
+  static const QRegularExpression count(QStringLiteral("(Records count: )\\d+$"));
+  QString text = f.StatusBar1->currentMessage();
+  if (!count.match(text).hasMatch())
+    return;
+  text.replace(count, QStringLiteral("\\1") + QString::number(records));
+  f.StatusBar1->showMessage(text);
+}
+
 // The navigator follows RecordsCount. Its position may have to come down with
 // a lower maximum; that must not run the record display on a half-rebuilt
 // chart, so the display runs once, at the end of the rebuild.
@@ -126,7 +159,9 @@ void TForm1::MenuItem11Click()
                                    : StatisticsLabelText(s, stress, Stress));
   const ValueRange left = RecordValueAxis(s, {stress, Stress});
   Chart1->leftAxis().setRange(left.min, left.max);
-  fillCircularWithRows(*this, top, bottom, stress ? Stress.ToStress(s.mean) : s.mean);
+  const double mean = stress ? Stress.ToStress(s.mean) : s.mean;
+  fillCircularWithRows(*this, top, bottom, mean);
+  averageOverRows(*this, top, bottom, mean);
 }
 
 void TForm1::MenuItem12Click()
@@ -229,6 +264,7 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
     return;
   State.RecordsCount += edit.recordsDelta;
   setNavigatorMaximum(*this, State.RecordsCount);
+  showRecordsCount(*this, State.RecordsCount);
   rebuild().afterEdit();
   // The edited place stays under the cursor: the separator put in, or the row
   // that moved up into the deleted range.

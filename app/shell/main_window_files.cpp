@@ -11,8 +11,10 @@
 #include "shell/main_window.h"
 #include "shell/view_rebuild.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -131,6 +133,14 @@ void TForm1::SaveMeasurementRows(int firstRow, int lastRow)
     return;
   MeasurementFileError error;
   if (!writeMeasurementFile(target->path, measurementLines(Grid, firstRow, lastRow), target->mode,
-                            &error))
+                            &error)) {
     prompts().message(error.message(), SavingCaption, Prompts::Icon::Error);
+    return;
+  }
+  // A save that worked leaves a sign of it, with the file it went to.
+  StatusBar1->showMessage(
+      target->mode == MeasurementWriteMode::Append
+          ? QStringLiteral("Saved %1 (added to the end of the file)")
+                .arg(QDir::toNativeSeparators(target->path))
+          : QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(target->path)));
 }

@@ -11,6 +11,10 @@
 
 namespace {
 
+const QString NoPdfViewerText = QStringLiteral(
+    "No program to open PDF files was found. The manual is %1.\n\n"
+    "Install a PDF viewer, or open the file with a program of your choice.");
+
 void openManual(TForm1& form, const QString& name)
 {
   const QString path = ProgramFolder::file(name);
@@ -21,7 +25,11 @@ void openManual(TForm1& form, const QString& name)
         QStringLiteral("RZ-37m connect"), Prompts::Icon::Warning);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // Without a program for PDF files the desktop refuses, and the click would
+  // otherwise end in nothing at all: say so, and where the manual is.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    form.prompts().message(NoPdfViewerText.arg(path), QStringLiteral("RZ-37m connect"),
+                           Prompts::Icon::Warning);
 }
 
 }  // namespace

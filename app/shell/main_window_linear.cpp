@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
@@ -58,6 +59,7 @@ QLabel* navigatorText(TPanel* panel, const QString& name)
   if (label == nullptr) {
     label = new QLabel(panel);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->show();
   }
@@ -197,6 +199,19 @@ void TForm1::FillLinearChart()
   State.CurrentMean = fill.currentMean;
 }
 
+void TForm1::ShowNoRecords()
+{
+  // Without measurements there is no record to show: "Record 1 of 0" and a
+  // range of placeholder digits would read as data.
+  const QSignalBlocker quiet(ScrollBar7);
+  ScrollBar7->setEnabled(false);
+  ScrollBar7->setMaximum(1);
+  ScrollBar7->setValue(1);
+  Panel22->setCaption(QString());
+  Panel21->setCaption(QStringLiteral(" Record"));
+  Panel23->setCaption(NoRecordsText);
+}
+
 void TForm1::ScrollBar7Change()
 {
   if (!ScrollBar7->isEnabled())
@@ -233,6 +248,13 @@ void TForm1::N35Click()
   Panel21->setVisible(arranged);
   if (arranged) {
     if (ScrollBar7->maximum() > 1) {
+      // A stretch left the average line at its selection's mean; the record
+      // display shows each record's own, as its statistics label does.
+      if (State.DataLoaded)
+        toSeries(LinearSeries(AverageSeries),
+                 ComputeLinearFill(Grid, {N33->isChecked(), Converttostress1->isChecked(), Stress},
+                                   State.CurrentMean)
+                     .average);
       if (ScrollBar7->value() == 1)
         ScrollBar7Change();
       else

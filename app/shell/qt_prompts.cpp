@@ -132,6 +132,10 @@ void QtPrompts::message(const QString& text, const QString& caption, Icon icon)
 {
   QMessageBox box(qtIcon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
                   QMessageBox::Ok, parentWindow());
+  // Messages carry names of files, ports and instruments, which may hold
+  // anything: a box that guessed "rich text" would draw "<h1>BIG.csv" as a
+  // heading and lose the name. Every box shows its text as it is.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -140,6 +144,7 @@ Prompts::Answer QtPrompts::question(const QString& caption, const QString& text,
                                     int height)
 {
   QuestionBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parentWindow());
+  box.setTextFormat(Qt::PlainText);
   // One role for all keeps the buttons in the order asked for on every
   // desktop; Qt would otherwise sort them by role (Retry before No).
   QList<QPair<QAbstractButton*, Answer>> shown;

@@ -9,12 +9,14 @@
 #include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,9 @@ class TestCountEditingWindow : public QObject {
   void selectOnGraph();
   void stretchOverTheSelection();
   void stretchOverSeparatorsOnly();
+  void averageLineFollowsTheStretch();
+  void statusBarFollowsTheRecordCount_data();
+  void statusBarFollowsTheRecordCount();
   void stretchOnlyInLinearAndCircularViews();
   void displayAllCounts();
   void realPopupMenu();
@@ -303,6 +308,70 @@ void TestCountEditingWindow::stretchOverSeparatorsOnly()
   QCOMPARE(f.Chart1->bottomAxis().maximum(), 6.0);
   QVERIFY(f.Chart1->leftAxis().minimum() < f.Chart1->leftAxis().maximum());
   QCOMPARE(f.CircularSeries(0)->count(), 0);
+}
+
+// The dotted average line, the statistics label and the mean circle tell the
+// same mean: the selection's after a stretch, each record's again once the
+// records are arranged.
+void TestCountEditingWindow::averageLineFollowsTheStretch()
+{
+  TForm1& f = *m_form;
+  load(threeRecords());
+  f.N32->trigger();  // "Show average"
+  const ChartSeries* average = f.LinearSeries(3);
+  select(5, 9);  // 07,00 08,00, separator, 10,00 11,00: mean 9,00
+  f.MenuItem11->trigger();
+  QVERIFY(f.Label2->text().contains(QStringLiteral("avg =9,00")));
+  QList<double> drawn;
+  for (int i = 0; i < average->count(); ++i) {
+    const double x = average->x(i);
+    if (x < f.Chart1->bottomAxis().minimum() || x > f.Chart1->bottomAxis().maximum() ||
+        average->isNull(i))
+      continue;
+    drawn << x;
+    QCOMPARE(average->y(i), 9.0);
+  }
+  QCOMPARE(drawn, (QList<double>{4, 5, 7, 8}));  // the separator's x is a gap
+
+  f.N35->trigger();  // back to record 1 of 04,00 .. 08,00: mean 6,00
+  QVERIFY(f.Label2->text().contains(QStringLiteral("avg =6,00")));
+  for (int i = 0; i < average->count(); ++i)
+    if (average->x(i) >= 1 && average->x(i) <= 5)
+      QCOMPARE(average->y(i), 6.0);
+  QCOMPARE(average->count(), f.Grid.RowCount() - 1);
+}
+
+// The status bar's "Records count" is the navigator's "of N" after an edit.
+void TestCountEditingWindow::statusBarFollowsTheRecordCount_data()
+{
+  QTest::addColumn<bool>("insert");
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("records");
+  QTest::newRow("separator inserted") << true << 3 << 4;
+  QTest::newRow("separator deleted") << false << 7 << 2;
+}
+
+void TestCountEditingWindow::statusBarFollowsTheRecordCount()
+{
+  QFETCH(bool, insert);
+  QFETCH(int, row);
+  QFETCH(int, records);
+  TForm1& f = *m_form;
+  const QString path = m_dir.filePath(QStringLiteral("three.csv"));
+  QByteArray bytes;
+  const QStringList cells = threeRecords();
+  for (int i = 0; i < cells.size(); ++i)
+    bytes +=
+        cells[i].isEmpty() ? QByteArray("              \r\n") : countLine(i, cells[i].toUtf8());
+  putFile(path, bytes);
+  f.LoadMeasurementFile(path);
+  QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("three.csv    Records count: 3"));
+
+  select(row, row);
+  (insert ? f.MenuItem16 : f.MenuItem17)->trigger();
+  QCOMPARE(f.Panel21->caption(), caption(records));
+  QCOMPARE(f.StatusBar1->currentMessage(),
+           QStringLiteral("three.csv    Records count: ") + QString::number(records));
 }
 
 void TestCountEditingWindow::stretchOnlyInLinearAndCircularViews()

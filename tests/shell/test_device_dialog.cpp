@@ -278,9 +278,10 @@ void TestDeviceDialog::connectAndDisconnect()
   QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
   QVERIFY(!b.form.ScrollBar7->isEnabled());
   QCOMPARE(b.form.ScrollBar7->maximum(), 1);
-  QCOMPARE(b.form.Panel21->caption(), QStringLiteral(" Record                    of 1"));
-  QCOMPARE(b.form.Panel22->caption(), QStringLiteral("1"));  // never "Record 4 of 1"
-  QCOMPARE(b.form.Panel23->caption(), QStringLiteral("Range [0000..0000]  L=0000"));
+  QCOMPARE(b.form.ScrollBar7->value(), 1);  // never "Record 4 of 1"
+  QCOMPARE(b.form.Panel21->caption(), QStringLiteral(" Record"));
+  QCOMPARE(b.form.Panel22->caption(), QString());
+  QCOMPARE(b.form.Panel23->caption(), TForm1::NoRecordsText);
   QCOMPARE(b.form.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(b.form.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(b.form.Chart1->bottomAxis().minimum(), 0.0);

@@ -64,6 +64,8 @@ class TestFileCommands : public QObject {
   void savesOnlyVisibleData();
   void savesTheRecordOnDisplay();
   void failedSaveSaysWhereAndWhy();
+  void statusBarTellsWhereTheSaveWent_data();
+  void statusBarTellsWhereTheSaveWent();
 
  private:
   void open(const QString& path);
@@ -318,6 +320,34 @@ void TestFileCommands::failedSaveSaysWhereAndWhy()
            qPrintable(m_prompts->messages[0]));
   QVERIFY(!QFile::exists(path));
   QVERIFY(f.State.DataLoaded);
+}
+
+void TestFileCommands::statusBarTellsWhereTheSaveWent_data()
+{
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<Answers>("answers");
+  QTest::addColumn<QString>("status");  // %1: the file's path
+  QTest::newRow("new file") << "new.csv" << Answers{} << "Saved %1";
+  QTest::newRow("appended") << "old.csv" << Answers{Answer::Yes}
+                            << "Saved %1 (added to the end of the file)";
+  QTest::newRow("rewritten") << "old.csv" << Answers{Answer::No} << "Saved %1";
+  QTest::newRow("not saved") << "old.csv" << Answers{Answer::Closed}
+                             << "hand_written.csv    Records count: 3";
+  QTest::newRow("failed") << "gone/away.csv" << Answers{} << "hand_written.csv    Records count: 3";
+}
+
+void TestFileCommands::statusBarTellsWhereTheSaveWent()
+{
+  QFETCH(QString, file);
+  QFETCH(Answers, answers);
+  QFETCH(QString, status);
+  TForm1& f = *m_form;
+  open(Fixtures + "/hand_written.csv");
+  putFile(dataFile("old.csv"), countLines(2));
+  m_prompts->saveAnswers.enqueue(dataFile(file));
+  m_prompts->questionAnswers.append(answers);
+  f.N131->trigger();
+  QCOMPARE(f.StatusBar1->currentMessage(), status.arg(dataFile(file)));
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -36,6 +36,7 @@ class TestHelpMenu : public QObject {
 
   void manualOpensInTheViewer_data();
   void manualOpensInTheViewer();
+  void noPdfViewerSaysWhereTheManualIs();
   void aboutGivesTheMainWindowBack_data();
   void aboutGivesTheMainWindowBack();
 
@@ -94,6 +95,27 @@ void TestHelpMenu::manualOpensInTheViewer()
   QVERIFY(m_form->isEnabled());
 }
 
+// The desktop itself is asked, with no program there to open a PDF file: the
+// click must not end in nothing.
+void TestHelpMenu::noPdfViewerSaysWhereTheManualIs()
+{
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  const QByteArray path = qgetenv("PATH");
+  QTemporaryDir nothing;
+  qputenv("PATH", QFile::encodeName(nothing.path()));
+  for (const char* name : {"BROWSER", "DEFAULT_BROWSER"})
+    qunsetenv(name);
+  const QString manual = m_dir->filePath(QStringLiteral("EN_RZ-37m_manual.pdf"));
+  putFile(manual, "%PDF-1.4\n");
+  m_form->N42->trigger();
+  qputenv("PATH", path);
+  QCOMPARE(m_prompts.messages.size(), 1);
+  QVERIFY2(m_prompts.messages[0].startsWith(
+               QStringLiteral("No program to open PDF files was found. The manual is ") + manual),
+           qPrintable(m_prompts.messages[0]));
+  QVERIFY(m_form->isEnabled());
+}
+
 void TestHelpMenu::aboutGivesTheMainWindowBack_data()
 {
   QTest::addColumn<QString>("how");
@@ -101,6 +123,8 @@ void TestHelpMenu::aboutGivesTheMainWindowBack_data()
   QTest::newRow("close box") << "close";
   QTest::newRow("window manager") << "wm";
   QTest::newRow("hidden by the program") << "hide";
+  // No minimise button, but the window manager may minimise it all the same.
+  QTest::newRow("minimised") << "minimise";
 }
 
 void TestHelpMenu::aboutGivesTheMainWindowBack()
@@ -121,12 +145,19 @@ void TestHelpMenu::aboutGivesTheMainWindowBack()
     } else if (how == "wm") {
       QCloseEvent byTheWindowManager;
       QApplication::sendEvent(about.windowHandle(), &byTheWindowManager);
+    } else if (how == "minimise") {
+      about.showMinimized();
     } else {
       about.hide();
     }
-    QVERIFY(!about.isVisible());
+    QTRY_VERIFY(!about.isVisible());
     QVERIFY(f.isEnabled());
   }
+  // Shown again, it opens as it was first shown, not minimised.
+  f.N44->trigger();
+  QVERIFY(about.isVisible());
+  QVERIFY(!about.isMinimized());
+  about.close();
   f.About = nullptr;
 }
 

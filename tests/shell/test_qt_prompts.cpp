@@ -11,14 +11,17 @@
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/qt_prompts.h"
+#include "support/test_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -214,6 +217,51 @@ class TestQtPrompts : public QObject {
     }
     QCOMPARE(parent.data(), static_cast<QWidget*>(&dialog));
     QVERIFY(modal);
+  }
+
+  // A name is shown as it is written: a file called "<h1>BIG.csv" is named in
+  // full, not drawn as a heading, in the message of the real window and in the
+  // saving question alike.
+  void namesAreShownAsPlainText_data()
+  {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("bad file opened in the window") << "open";
+    QTest::newRow("saving question") << "question";
+  }
+  void namesAreShownAsPlainText()
+  {
+    QFETCH(QString, kind);
+    QtPrompts prompts;
+    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+    TForm1 form(prompts, clock);
+    prompts.setOwner(&form);
+    form.show();
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("<h1>BIG.csv");
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QString text;
+    whenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      boxFormat = box->textFormat();
+      text = box->text();
+      if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        labelFormat = label->textFormat();
+      box->close();
+    });
+    if (kind == QLatin1String("open")) {
+      putFile(dir.filePath(name), "10:42:05;05,43\r\nthis is no count\r\n");
+      form.LoadMeasurementFile(dir.filePath(name));
+      QVERIFY(!form.State.DataLoaded);
+    } else {
+      prompts.question(SavingCaption, appendQuestionText(name),
+                       {Answer::Yes, Answer::No, Answer::Retry}, Answer::Yes,
+                       Prompts::Icon::Warning, SavingQuestionHeight);
+    }
+    QVERIFY2(text.contains(name), qPrintable(text));
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(labelFormat, Qt::PlainText);
   }
 
   // With no window on top, the main window is the parent as before.

@@ -30,6 +30,7 @@ class TestSettingsWindow : public QObject {
 
   void startWithoutFile();
   void installedValuesComeBackUnchanged();
+  void installedSettingsShowNoRecordWithoutData();
   void storedChoicesAreClicked();
   void surfaceColoursAndBarsOutOfRange();
   void badValuesStartWithDefaults();
@@ -124,6 +125,44 @@ void TestSettingsWindow::installedValuesComeBackUnchanged()
   QCOMPARE(f.SaveDialog1InitialDir, dataFolder());
   f.close();
   QCOMPARE(fileBytes(configPath()), installedFile(dataFolder()));
+}
+
+// The installed settings arrange by record; before any data the navigator
+// shows no record ("Record 1 of 0" and placeholder digits would read as data),
+// a loaded file shows its records, and the way back to no data shows none again.
+void TestSettingsWindow::installedSettingsShowNoRecordWithoutData()
+{
+  start(fileBytes(QStringLiteral(RZ37M_FIXTURES "/../../setup/payload/Config.ini")));
+  TForm1& f = *m_form;
+  QVERIFY(f.N35->isChecked());
+  QVERIFY(f.Panel21->isVisible());
+  auto shown = [&f] {
+    QStringList texts;
+    for (const QLabel* l : f.Panel21->findChildren<QLabel*>())
+      texts << l->text();
+    return (texts << f.Panel21->caption() << f.Panel22->caption() << f.Panel23->caption())
+        .join(u'|');
+  };
+  const auto noRecord = [&] {
+    QVERIFY2(!shown().contains(QStringLiteral("of ")), qPrintable(shown()));
+    QVERIFY2(!shown().contains(QStringLiteral("0000")), qPrintable(shown()));
+    QCOMPARE(f.Panel23->caption(), QStringLiteral("No measurements loaded"));
+    QCOMPARE(f.Panel22->caption(), QString());
+    QVERIFY(!f.ScrollBar7->isEnabled());
+  };
+  noRecord();
+
+  putFile(
+      dataFolder() + QStringLiteral("two.csv"),
+      countLine(0, "05,00") + countLine(1, "06,00") + "              \r\n" + countLine(2, "07,00"));
+  f.LoadMeasurementFile(dataFolder() + QStringLiteral("two.csv"));
+  QVERIFY2(shown().contains(QStringLiteral("of 2")), qPrintable(shown()));
+  QCOMPARE(f.Panel22->caption(), QStringLiteral("1"));
+  QCOMPARE(f.Panel23->caption(), QStringLiteral("Range [1..2]  L=2"));
+  QVERIFY(f.ScrollBar7->isEnabled());
+
+  f.ClearViews();  // before an exchange with an instrument
+  noRecord();
 }
 
 void TestSettingsWindow::storedChoicesAreClicked()
