@@ -10,6 +10,8 @@ void QtSetupShell::message(const QString& text, bool error)
                   QMessageBox::Ok, m_owner);
   // The wizard stays on top; its messages must not open behind it.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // Messages name folders and files, which may hold anything: shown as written.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

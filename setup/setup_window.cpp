@@ -25,6 +25,7 @@ namespace {
 QLabel* label(QWidget* parent, const QString& text, const QRect& geometry, bool wrap = false)
 {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);  // folder and file names are shown as written
   l->setGeometry(geometry);
   l->setWordWrap(wrap);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -109,6 +109,9 @@ class TestSetupWindow : public QObject {
     QCOMPARE(form.InstallDirLabel->text(),
              QStringLiteral("RZ-37m connect software will be installed by following path: \n") +
                  r.app());
+    // A folder's name is shown as written, whatever it holds ("<h1>" included).
+    for (const QLabel* l : {form.InstallDirLabel, form.FilenamesLabel})
+      QCOMPARE(l->textFormat(), Qt::PlainText);
     QCOMPARE(form.InstallDriveComboBox->currentText(), QStorageInfo(r.dir.path()).rootPath());
 
     form.StepBackwardBtn->click();
@@ -288,16 +291,20 @@ class TestSetupWindow : public QObject {
     shell.setOwner(&form);
     RunningProgram running(r.paths);
     QString shown;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, this, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box) {
         shown = box->text();
+        format = box->textFormat();
         box->accept();
       }
     });
     form.RemoveBtn->click();
     QCOMPARE(shown,
              QStringLiteral("RZ-37m connect is running. Close it, then press Remove again."));
+    // Setup's messages name folders: never taken for markup.
+    QCOMPARE(format, Qt::PlainText);
   }
 
   void animationPlaysThirtyTwoFrames()
