@@ -47,6 +47,8 @@ QCheckBox* option(QWidget* parent, const QString& text, int y)
 
 }  // namespace
 
+namespace setup {
+
 TForm1::TForm1(SetupContext context, SetupShell& shell, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_shell(shell)
 {
@@ -104,7 +106,10 @@ void TForm1::buildPages()
   Label1 = label(page2, QStringLiteral("Choose directory to install RZ-37m connect software"),
                  QRect(8, 8, 361, 20));
   InstallDriveComboBox = new QComboBox(page2);
-  InstallDriveComboBox->setGeometry(8, 32, 361, 22);
+  InstallDriveComboBox->setGeometry(8, 32, 285, 22);
+  DefaultDirBtn = new QPushButton(QStringLiteral("Default"), page2);
+  DefaultDirBtn->setGeometry(299, 32, 70, 22);
+  DefaultDirBtn->setAutoDefault(false);
   InstallDirList = new QTreeView(page2);
   InstallDirList->setGeometry(8, 56, 361, 57);
   InstallDirList->setHeaderHidden(true);
@@ -139,6 +144,8 @@ void TForm1::buildPages()
           [this](const QModelIndex& index) { setInstallFolder(m_dirModel->filePath(index)); });
   connect(InstallDriveComboBox, &QComboBox::activated, this,
           [this] { InstallDriveComboBoxChange(); });
+  connect(DefaultDirBtn, &QPushButton::clicked, this,
+          [this] { setInstallFolder(m_context.paths.dataHome); });
 }
 
 void TForm1::buildButtons()
@@ -250,3 +257,5 @@ void TForm1::endProgram(int code)
   m_closing = true;
   close();
 }
+
+}  // namespace setup

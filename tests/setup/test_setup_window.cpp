@@ -71,7 +71,7 @@ class RunningProgram {
   int m_fd = -1;
 };
 
-void installThrough(TForm1& form)
+void installThrough(setup::TForm1& form)
 {
   form.StepForwardBtnClick();
   form.StepForwardBtnClick();
@@ -87,7 +87,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect software installer"));
     QCOMPARE(form.size(), QSize(615, 230));
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -128,7 +128,7 @@ class TestSetupWindow : public QObject {
     SetupContext c = contextFor(r);
     const QStorageInfo storage(r.dir.path());
     c.requiredBytes = storage.bytesAvailable() * 2 + 1024LL * 1024 * 1024;
-    TForm1 form(c, shell);
+    setup::TForm1 form(c, shell);
     form.StepForwardBtnClick();
     QCOMPARE(form.InstallDirLabel->text(),
              QStringLiteral("Not enough place in disk ") + storage.rootPath());
@@ -145,7 +145,7 @@ class TestSetupWindow : public QObject {
     Payload p = smallPayload();
     p.entries << PayloadEntry{LibraryListEntry, 0644,
                               "libc.so.6\tlibc6\nlibrz-missing.so.9\tlibrz-missing9\n"};
-    TForm1 form(contextFor(r, p), shell);
+    setup::TForm1 form(contextFor(r, p), shell);
     QVERIFY(form.Memo1->toPlainText().contains(QStringLiteral("librz-missing.so.9")));
     QVERIFY(
         form.Memo1->toPlainText().contains(QStringLiteral("sudo apt-get install librz-missing9")));
@@ -157,7 +157,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     form.StepForwardBtnClick();
     QVERIFY(form.StepForwardBtn->isEnabled());
     form.InstallDriveComboBox->addItem(r.dir.path() + QStringLiteral("/no-such-volume"));
@@ -172,7 +172,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     form.show();
     installThrough(form);
     QCOMPARE(form.StepControl->currentIndex(), 3);
@@ -204,7 +204,7 @@ class TestSetupWindow : public QObject {
     QVERIFY(QDir().mkpath(r.paths.configHome + QStringLiteral("/Norvane")));
     putFile(r.paths.registryFolder(), "in the way");
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     installThrough(form);
     QCOMPARE(shell.messages.size(), 1);
     QVERIFY(shell.messages[0].contains(r.paths.registryFolder()));
@@ -219,11 +219,11 @@ class TestSetupWindow : public QObject {
     SetupRoot r;
     RecordingShell shell;
     {
-      TForm1 installer(contextFor(r), shell);
+      setup::TForm1 installer(contextFor(r), shell);
       installThrough(installer);
     }
     putFile(r.app() + QStringLiteral("/Data/m1.csv"), "kept");
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QCOMPARE(form.windowTitle(), QStringLiteral("Uninstall RZ-37m connect software"));
     QVERIFY(form.removeMode());
     QVERIFY(form.StepForwardBtn->isHidden() && !form.RemoveBtn->isHidden() &&
@@ -259,7 +259,7 @@ class TestSetupWindow : public QObject {
     QVERIFY(QDir().mkpath(r.paths.registryFolder()));
     putFile(InstallRegistry(r.paths.registryFolder()).recordFile(),
             "[RZ37]\nInst=" + r.installFolder().toUtf8() + "/\n");
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QVERIFY(form.removeMode());
     form.RemoveBtn->click();
     QVERIFY(shell.messages.isEmpty());
@@ -275,7 +275,7 @@ class TestSetupWindow : public QObject {
     p.entries[0].data = "#!/bin/sh\npwd > launched-in\n";
     QtSetupShell shell;
     {
-      TForm1 installer(contextFor(r, p), shell);
+      setup::TForm1 installer(contextFor(r, p), shell);
       shell.setOwner(&installer);
       installThrough(installer);
       installer.CheckBox2->setChecked(true);
@@ -284,7 +284,7 @@ class TestSetupWindow : public QObject {
     QTRY_COMPARE(fileBytes(r.app() + QStringLiteral("/launched-in")), r.app().toUtf8() + '\n');
     QVERIFY(QFile::remove(r.app() + QStringLiteral("/launched-in")));
 
-    TForm1 form(contextFor(r, p), shell);
+    setup::TForm1 form(contextFor(r, p), shell);
     shell.setOwner(&form);
     RunningProgram running(r.paths);
     QString shown;
