@@ -3,6 +3,10 @@
 # through its own path), the launcher and icon, the udev rule, the manual page.
 # scripts/package builds it.
 
+# The shipped program resolves its libraries at start, so its relocations can
+# be read-only from then on.
+target_link_options(RZ-37m PRIVATE -Wl,-z,relro -Wl,-z,now)
+
 get_property(_sources GLOBAL PROPERTY RZ37M_PAYLOAD_SOURCES)
 get_property(_dests GLOBAL PROPERTY RZ37M_PAYLOAD_DESTS)
 get_property(_modes GLOBAL PROPERTY RZ37M_PAYLOAD_MODES)

@@ -17,7 +17,8 @@ set(RZ37M_PAYLOAD_DEST usr/lib/rz37m-connect)
 add_custom_command(
   OUTPUT ${RZ37M_PAYLOAD_DIR}/RZ-37m
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RZ37M_PAYLOAD_DIR}
-  COMMAND ${CMAKE_STRIP} --strip-all -o ${RZ37M_PAYLOAD_DIR}/RZ-37m $<TARGET_FILE:RZ-37m>
+  COMMAND ${CMAKE_STRIP} --strip-all --remove-section=.comment -o ${RZ37M_PAYLOAD_DIR}/RZ-37m
+          $<TARGET_FILE:RZ-37m>
   DEPENDS RZ-37m
   COMMENT "Stripping RZ-37m for the installation")
 

@@ -58,8 +58,7 @@ QString unwritableReason(const QString& applicationFolder)
   if (!QFileInfo(existing).isDir())
     return existing + QStringLiteral(" is a file, not a folder. Choose another folder.");
   // The effective user decides, as it will when the files are written.
-  if (::faccessat(AT_FDCWD, QFile::encodeName(existing).constData(), W_OK | X_OK, AT_EACCESS) ==
-      0)
+  if (::faccessat(AT_FDCWD, QFile::encodeName(existing).constData(), W_OK | X_OK, AT_EACCESS) == 0)
     return {};
   if (errno == EROFS)
     return existing + QStringLiteral(" is on a read-only volume. Choose another folder.");

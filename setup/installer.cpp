@@ -203,7 +203,9 @@ qint64 bytesToInstall(const SetupPaths& paths, const Payload& payload,
 {
   // Every file and every folder made takes whole blocks of the volume.
   constexpr qint64 Block = 4096;
-  auto blocks = [](qint64 bytes) { return std::max<qint64>(1, (bytes + Block - 1) / Block) * Block; };
+  auto blocks = [](qint64 bytes) {
+    return std::max<qint64>(1, (bytes + Block - 1) / Block) * Block;
+  };
   const QString app = applicationFolderOf(request.installFolder);
   QList<QPair<QString, qint64>> files;
   for (const PayloadEntry& e : payload.files())

@@ -140,12 +140,16 @@ void TForm1::buildPages()
   InstallDirList->setModel(m_dirModel);
   for (int c = 1; c < m_dirModel->columnCount(); ++c)
     InstallDirList->hideColumn(c);
-  connect(InstallDirList, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { setInstallFolder(m_dirModel->filePath(index)); });
+  // A folder chosen with the mouse or the keyboard; the tree's own moves made
+  // by setInstallFolder are not a choice.
+  connect(InstallDirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) {
+            if (!m_placingTree && index.isValid())
+              setInstallFolder(m_dirModel->filePath(index));
+          });
   connect(InstallDriveComboBox, &QComboBox::activated, this,
           [this] { InstallDriveComboBoxChange(); });
-  connect(DefaultDirBtn, &QPushButton::clicked, this,
-          [this] { setInstallFolder(m_context.paths.dataHome); });
+  connect(DefaultDirBtn, &QPushButton::clicked, this, [this] { chooseDefaultFolder(); });
 }
 
 void TForm1::buildButtons()
@@ -199,6 +203,15 @@ void TForm1::startInstallMode()
     summary += QStringLiteral("\r\n\r\n") + m_missingLibraries;
   Memo1->setPlainText(summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   fillVolumes();
+  chooseDefaultFolder();
+}
+
+void TForm1::chooseDefaultFolder()
+{
+  // The user's data folder may not exist yet on a new account; the folder tree
+  // can only highlight a folder that exists, and it must be the one the label
+  // names. Every desktop program expects this folder, so Setup makes it.
+  QDir().mkpath(m_context.paths.dataHome);
   setInstallFolder(m_context.paths.dataHome);
 }
 
@@ -231,11 +244,13 @@ void TForm1::setInstallFolder(const QString& folder)
   QString shown = m_installFolder;
   while (!QFileInfo(shown).isDir() && shown.size() > 1)
     shown = QFileInfo(shown).path();
+  m_placingTree = true;
   m_dirModel->setRootPath(volume);
   InstallDirList->setRootIndex(m_dirModel->index(volume));
   const QModelIndex at = m_dirModel->index(shown);
   InstallDirList->setCurrentIndex(at);
   InstallDirList->scrollTo(at);
+  m_placingTree = false;
   InstallDirListChange();
 }
 

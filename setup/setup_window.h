@@ -100,6 +100,7 @@ class TForm1 : public QWidget {
   void startRemoveMode();
   void startInstallMode();
   void fillVolumes();
+  void chooseDefaultFolder();
   void showPage(int index);
   void RunInstallation();
   bool installFailed(const QString& error);
@@ -114,6 +115,7 @@ class TForm1 : public QWidget {
   QString m_missingLibraries;
   bool m_removeMode = false;
   bool m_closing = false;
+  bool m_placingTree = false;
   int m_exitCode = 0;
 
   friend class WizardProgress;

@@ -236,6 +236,35 @@ class TestSetupProgram : public QObject {
     QVERIFY(!QFileInfo::exists(staged + QStringLiteral("/usr/share/lintian")));
     QVERIFY(tool(QStringLiteral("desktop-file-validate"),
                  {staged + QStringLiteral("/usr/share/applications/rz37m-connect.desktop")}));
+
+    // Started through the command as a user who may not write the program's
+    // folder: it finds its folder through the link and keeps the user's files
+    // in the user's own folder.
+    const QString home = root.path() + QStringLiteral("/user");
+    QVERIFY(QDir().mkpath(home));
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(opt).constData(), 0555);
+    QProcess program;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home);
+    if (::geteuid() == 0) {
+      chownTree(home);
+      program.setChildProcessModifier(becomeNobody);
+    }
+    program.start(staged + QStringLiteral("/usr/bin/rz37m-connect"), {});
+    QVERIFY(program.waitForStarted());
+    const QString mine = home + QStringLiteral("/.local/share/Norvane/RZ-37m");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine + QStringLiteral("/Stress_DB.csv")), 15000);
+    QCOMPARE(fileBytes(mine + QStringLiteral("/Stress_DB.csv")),
+             fileBytes(opt + QStringLiteral("/Stress_DB.csv")));
+    QVERIFY(QFileInfo::exists(mine + QStringLiteral("/Config.ini")));
+    program.kill();
+    program.waitForFinished();
+    ::chmod(QFile::encodeName(opt).constData(), 0755);
+    QCOMPARE(filesBelow(opt), setupFiles);  // nothing written beside the program
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,9 +21,11 @@
 #include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +139,84 @@ class TestSetupWindow : public QObject {
     QVERIFY(!form.StepForwardBtn->isEnabled());
     form.setInstallFolder(r.dir.path() + QStringLiteral("/with\ttab"));
     QVERIFY(!form.StepForwardBtn->isEnabled());
+  }
+
+  void folderTreeShowsTheFolderTheLabelNamesAndDefaultTakesItBack()
+  {
+    SetupRoot r;  // a new account: its data folder does not exist yet
+    QVERIFY(!QFileInfo::exists(r.installFolder()));
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    form.show();
+    form.StepForwardBtn->click();
+    auto* model = qobject_cast<QFileSystemModel*>(form.InstallDirList->model());
+    QVERIFY(model);
+    const QString pathText =
+        QStringLiteral("RZ-37m connect software will be installed by following path: \n");
+    QCOMPARE(form.InstallDirLabel->text(), pathText + r.app());
+    QCOMPARE(model->filePath(form.InstallDirList->currentIndex()), r.installFolder());
+
+    // Another folder clicked in the tree, then "Default".
+    const QModelIndex other = form.InstallDirList->currentIndex().parent();
+    QTRY_VERIFY(form.InstallDirList->visualRect(other).isValid());
+    QTest::mouseClick(form.InstallDirList->viewport(), Qt::LeftButton, {},
+                      form.InstallDirList->visualRect(other).center());
+    const QString otherFolder = model->filePath(other);
+    QCOMPARE(form.installFolder(), otherFolder);
+    QCOMPARE(form.InstallDirLabel->text(), pathText + applicationFolderOf(otherFolder));
+    QVERIFY(!form.DefaultDirBtn->isHidden());
+    form.DefaultDirBtn->click();
+    QCOMPARE(form.installFolder(), r.installFolder());
+    QCOMPARE(form.InstallDirLabel->text(), pathText + r.app());
+    QCOMPARE(model->filePath(form.InstallDirList->currentIndex()), r.installFolder());
+    // The keyboard chooses as the mouse does.
+    QTest::keyClick(form.InstallDirList, Qt::Key_Up);
+    QCOMPARE(form.installFolder(), model->filePath(form.InstallDirList->currentIndex()));
+    QVERIFY(form.installFolder() != r.installFolder());
+  }
+
+  void folderTheUserCannotWriteIsRefusedOnTheFolderPage()
+  {
+    SetupRoot r;
+    const QString target = r.dir.path() + QStringLiteral("/readonly");
+    QVERIFY(QDir().mkpath(target));
+    ::chmod(QFile::encodeName(r.dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(target).constData(), 0555);
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    form.StepForwardBtn->click();
+    {
+      // Root may write anywhere: the folder is chosen as an ordinary user.
+      const uid_t was = ::geteuid();
+      if (was == 0)
+        QCOMPARE(::seteuid(65534), 0);
+      form.setInstallFolder(target + QStringLiteral("/apps"));
+      if (was == 0)
+        QCOMPARE(::seteuid(0), 0);
+    }
+    ::chmod(QFile::encodeName(target).constData(), 0755);
+    QCOMPARE(form.InstallDirLabel->text(), QStringLiteral("You may not write to ") + target +
+                                               QStringLiteral(". Choose a folder of your own."));
+    QCOMPARE(form.InstallDirLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(!form.StepForwardBtn->isEnabled());
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/apps")));
+    form.setInstallFolder(target);  // writable again
+    QVERIFY(form.StepForwardBtn->isEnabled());
+    QCOMPARE(form.InstallDirLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+  }
+
+  void failureAdviceFollowsTheReason()
+  {
+    SetupRoot r;
+    QVERIFY(QDir().mkpath(r.paths.configHome + QStringLiteral("/Norvane")));
+    putFile(r.paths.registryFolder(), "in the way");
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    installThrough(form);
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(!shell.messages[0].contains(QStringLiteral("Free some space")),
+             qPrintable(shell.messages[0]));
+    QVERIFY(shell.messages[0].contains(QStringLiteral("Choose another folder")));
   }
 
   void missingLibrariesKeepNextDisabled()
