@@ -53,13 +53,14 @@ foreach(stale "Files beside the program" "99-rz37m.rules" "GROUP=")
   endif()
 endforeach()
 
-# The linear, circular and contour charts, drawn by the program, are in it.
+# The main window, the stress database window and the linear, circular and
+# contour charts, drawn by the program, are in it.
 execute_process(COMMAND "${PDFIMAGES}" -list "${BIN}/EN_Program_manual.pdf"
                 OUTPUT_VARIABLE images RESULT_VARIABLE rc)
 string(REGEX MATCHALL "\n +[0-9]+ +[0-9]+ +image +[0-9]+ +[0-9]+" found "${images}")
 list(LENGTH found count)
-if(NOT rc EQUAL 0 OR count LESS 3)
-  message(FATAL_ERROR "EN_Program_manual.pdf holds ${count} pictures, not the 3 charts:\n${images}")
+if(NOT rc EQUAL 0 OR count LESS 5)
+  message(FATAL_ERROR "EN_Program_manual.pdf holds ${count} pictures, not the 5:\n${images}")
 endif()
 
 # Every installed setting appears in the settings table with its installed value

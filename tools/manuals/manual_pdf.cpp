@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -95,8 +96,10 @@ bool placePictures(QTextDocument* doc, const QString& folder, QString* error)
       return false;
     }
     doc->addResource(QTextDocument::ImageResource, QUrl(p.format.name()), image);
-    p.format.setWidth(PictureWidth);
-    p.format.setHeight(PictureWidth * image.height() / image.width());
+    // Never enlarged beyond about 160 pixels per inch, never wider than the text.
+    const double width = std::min(PictureWidth, image.width() * 0.6);
+    p.format.setWidth(width);
+    p.format.setHeight(width * image.height() / image.width());
     QTextCursor c(doc);
     c.setPosition(p.position);
     c.setPosition(p.position + p.length, QTextCursor::KeepAnchor);
