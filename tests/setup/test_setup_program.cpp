@@ -257,12 +257,14 @@ class TestSetupProgram : public QObject {
     program.start(staged + QStringLiteral("/usr/bin/rz37m-connect"), {});
     QVERIFY(program.waitForStarted());
     const QString mine = home + QStringLiteral("/.local/share/Norvane/RZ-37m");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine + QStringLiteral("/Stress_DB.csv")), 15000);
-    QCOMPARE(fileBytes(mine + QStringLiteral("/Stress_DB.csv")),
-             fileBytes(opt + QStringLiteral("/Stress_DB.csv")));
-    QVERIFY(QFileInfo::exists(mine + QStringLiteral("/Config.ini")));
+    // The stress table is read before the settings: wait for both copies.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine + QStringLiteral("/Stress_DB.csv")) &&
+                                 QFileInfo::exists(mine + QStringLiteral("/Config.ini")),
+                             15000);
     program.kill();
     program.waitForFinished();
+    QCOMPARE(fileBytes(mine + QStringLiteral("/Stress_DB.csv")),
+             fileBytes(opt + QStringLiteral("/Stress_DB.csv")));
     ::chmod(QFile::encodeName(opt).constData(), 0755);
     QCOMPARE(filesBelow(opt), setupFiles);  // nothing written beside the program
   }
