@@ -1,5 +1,11 @@
-# The Debian package rz37m-connect: the payload under /opt/Norvane/RZ-37m, a
-# command in /usr/bin, the launcher and icon, the udev rule. scripts/package builds it.
+# The Debian package rz37m-connect: the payload in /usr/lib/rz37m-connect, the
+# command /usr/bin/rz37m-connect (a link to the program, which finds its files
+# through its own path), the launcher and icon, the udev rule, the manual page.
+# scripts/package builds it.
+
+# The shipped program resolves its libraries at start, so its relocations can
+# be read-only from then on.
+target_link_options(RZ-37m PRIVATE -Wl,-z,relro -Wl,-z,now)
 
 get_property(_sources GLOBAL PROPERTY RZ37M_PAYLOAD_SOURCES)
 get_property(_dests GLOBAL PROPERTY RZ37M_PAYLOAD_DESTS)
@@ -22,7 +28,7 @@ endforeach()
 
 set(_pkg ${CMAKE_BINARY_DIR}/package)
 file(MAKE_DIRECTORY ${_pkg})
-file(CREATE_LINK /${RZ37M_PAYLOAD_DEST}/RZ-37m ${_pkg}/rz37m-connect SYMBOLIC)
+file(CREATE_LINK ../lib/rz37m-connect/RZ-37m ${_pkg}/rz37m-connect SYMBOLIC)
 install(FILES ${_pkg}/rz37m-connect DESTINATION usr/bin)
 install(FILES ${CMAKE_SOURCE_DIR}/setup/package/rz37m-connect.desktop DESTINATION usr/share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/setup/payload/rz37m-connect.svg
@@ -30,8 +36,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/setup/payload/rz37m-connect.svg
 install(FILES ${CMAKE_SOURCE_DIR}/setup/payload/udev/70-rz37m-connect.rules
         DESTINATION usr/lib/udev/rules.d)
 install(FILES ${CMAKE_SOURCE_DIR}/setup/package/copyright DESTINATION usr/share/doc/rz37m-connect)
-install(FILES ${CMAKE_SOURCE_DIR}/setup/package/lintian-overrides
-        DESTINATION usr/share/lintian/overrides RENAME rz37m-connect)
 # A native package's changelog, compressed the way dpkg tools expect it.
 add_custom_command(
   OUTPUT ${_pkg}/changelog.gz

@@ -1,5 +1,5 @@
 # The one list of what an installation holds. Setup carries these files inside
-# itself and the Debian package installs the same files under /opt; a test
+# itself and the Debian package installs the same files under /usr/lib; a test
 # compares the two trees.
 #
 # rz37m_payload_file(<source> <path in the application folder> <octal mode>)
@@ -11,13 +11,14 @@ function(rz37m_payload_file SOURCE DEST MODE)
 endfunction()
 
 set(RZ37M_PAYLOAD_DIR ${CMAKE_BINARY_DIR}/payload)
-set(RZ37M_PAYLOAD_DEST opt/Norvane/RZ-37m)
+set(RZ37M_PAYLOAD_DEST usr/lib/rz37m-connect)
 
 # The program without its debugging symbols: what users run needs none of them.
 add_custom_command(
   OUTPUT ${RZ37M_PAYLOAD_DIR}/RZ-37m
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RZ37M_PAYLOAD_DIR}
-  COMMAND ${CMAKE_STRIP} --strip-all -o ${RZ37M_PAYLOAD_DIR}/RZ-37m $<TARGET_FILE:RZ-37m>
+  COMMAND ${CMAKE_STRIP} --strip-all --remove-section=.comment -o ${RZ37M_PAYLOAD_DIR}/RZ-37m
+          $<TARGET_FILE:RZ-37m>
   DEPENDS RZ-37m
   COMMENT "Stripping RZ-37m for the installation")
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -46,6 +48,22 @@ SpaceCheck checkFreeSpace(const QString& folder, qint64 required)
   c.freeBytes = storage.isValid() && storage.isReady() ? storage.bytesAvailable() : 0;
   c.enough = enoughSpace(c.freeBytes, required);
   return c;
+}
+
+QString unwritableReason(const QString& applicationFolder)
+{
+  QString existing = QDir::cleanPath(applicationFolder);
+  while (!QFileInfo::exists(existing) && existing != QStringLiteral("/") && !existing.isEmpty())
+    existing = QFileInfo(existing).path();
+  if (!QFileInfo(existing).isDir())
+    return existing + QStringLiteral(" is a file, not a folder. Choose another folder.");
+  // The effective user decides, as it will when the files are written.
+  if (::faccessat(AT_FDCWD, QFile::encodeName(existing).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+    return {};
+  if (errno == EROFS)
+    return existing + QStringLiteral(" is on a read-only volume. Choose another folder.");
+  return QStringLiteral("You may not write to ") + existing +
+         QStringLiteral(". Choose a folder of your own.");
 }
 
 namespace {

@@ -23,6 +23,10 @@ SpaceCheck checkFreeSpace(const QString& folder, qint64 required);
 // Counted in whole MiB: 5 MiB free is enough for 5 MiB, 4.99 is not.
 bool enoughSpace(qint64 freeBytes, qint64 required);
 
+// Why the application folder cannot be made below the install folder by this
+// user, naming the existing folder in the way; empty when it can.
+QString unwritableReason(const QString& applicationFolder);
+
 // True while the installed program runs: its single-instance lock is held, or a
 // process runs a program file inside the application folder.
 bool programRunning(const SetupPaths& paths, const QString& applicationFolder);

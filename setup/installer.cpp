@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 
@@ -105,44 +106,29 @@ DesktopEntry launcher(const QString& name, const QStringList& exec, const QStrin
   return e;
 }
 
-bool stageLauncher(Install& in, const QString& file, const DesktopEntry& entry)
+// A file Setup writes outside the application folder goes into the manifest
+// by its absolute path and checksum, so removal deletes it only while it is
+// the very file Setup wrote.
+QByteArray manifestLine(const QString& path, const QByteArray& data)
 {
-  const QString target = in.paths.menuFolder() + u'/' + file;
-  return in.files.makeFolder(QFileInfo(target).path(), &in.error) &&
-         in.files.stage(target, entry.text(), 0755, &in.error);
+  return hashOf(data).toLatin1() + ' ' + path.toUtf8() + '\n';
 }
 
-bool stageMenuFile(Install& in, const QString& target, const QByteArray& text)
+bool stageOutside(Install& in, const QString& target, const QByteArray& data, quint32 mode)
 {
-  return in.files.makeFolder(QFileInfo(target).path(), &in.error) &&
-         in.files.stage(target, text, 0644, &in.error);
+  if (!in.files.makeFolder(QFileInfo(target).path(), &in.error) ||
+      !in.files.stage(target, data, mode, &in.error))
+    return false;
+  in.manifest += manifestLine(target, data);
+  return true;
 }
 
 bool stageMenuGroup(Install& in)
 {
   in.progress.status(QStringLiteral("Creating group in start menu"));
-  const QString icon = in.app + u'/' + IconName;
-  const QString xdgOpen = QStringLiteral("xdg-open");
-  const QString folder = QStringLiteral("folder");
-  const bool ok =
-      stageLauncher(in, QStringLiteral("Data.desktop"),
-                    launcher(QStringLiteral("Data"), {xdgOpen, in.app + QStringLiteral("/Data/")},
-                             folder, MenuCategory)) &&
-      stageLauncher(in, QStringLiteral("Drivers.desktop"),
-                    launcher(QStringLiteral("Drivers"), {xdgOpen, in.app + QStringLiteral("/VCP/")},
-                             folder, MenuCategory)) &&
-      stageLauncher(in, QStringLiteral("RZ-37m connect.desktop"),
-                    launcher(QStringLiteral("RZ-37m connect"), {in.app + u'/' + ProgramName}, icon,
-                             MenuCategory)) &&
-      stageLauncher(in, QStringLiteral("Uninstall/Uninstall.desktop"),
-                    launcher(QStringLiteral("Uninstall"), {in.app + QStringLiteral("/Setup")}, icon,
-                             UninstallMenuCategory)) &&
-      stageMenuFile(in, in.paths.menuMergeFile(), menuGroupXml()) &&
-      stageMenuFile(in, in.paths.menuDirectoryFile(QStringLiteral("norvane-rz37m.directory")),
-                    directoryEntryText(QStringLiteral("RZ-37m"), icon)) &&
-      stageMenuFile(in,
-                    in.paths.menuDirectoryFile(QStringLiteral("norvane-rz37m-uninstall.directory")),
-                    directoryEntryText(QStringLiteral("Uninstall"), folder));
+  bool ok = true;
+  for (const OutsideFile& f : menuGroupFiles(in.paths, in.app))
+    ok = ok && stageOutside(in, f.path, f.data, f.mode);
   in.progress.step();
   in.progress.pause(250);
   return ok;
@@ -177,6 +163,78 @@ bool record(Install& in)
 }
 
 }  // namespace
+
+QList<OutsideFile> menuGroupFiles(const SetupPaths& paths, const QString& app)
+{
+  const QString icon = app + u'/' + IconName;
+  const QString xdgOpen = QStringLiteral("xdg-open");
+  const QString folder = QStringLiteral("folder");
+  const QString menu = paths.menuFolder() + u'/';
+  return {
+      {menu + QStringLiteral("Data.desktop"),
+       launcher(QStringLiteral("Data"), {xdgOpen, app + QStringLiteral("/Data/")}, folder,
+                MenuCategory)
+           .text(),
+       0755},
+      {menu + QStringLiteral("Drivers.desktop"),
+       launcher(QStringLiteral("Drivers"), {xdgOpen, app + QStringLiteral("/VCP/")}, folder,
+                MenuCategory)
+           .text(),
+       0755},
+      {menu + QStringLiteral("RZ-37m connect.desktop"),
+       launcher(QStringLiteral("RZ-37m connect"), {app + u'/' + ProgramName}, icon, MenuCategory)
+           .text(),
+       0755},
+      {menu + QStringLiteral("Uninstall/Uninstall.desktop"),
+       launcher(QStringLiteral("Uninstall"), {app + QStringLiteral("/Setup")}, icon,
+                UninstallMenuCategory)
+           .text(),
+       0755},
+      {paths.menuMergeFile(), menuGroupXml(), 0644},
+      {paths.menuDirectoryFile(QStringLiteral("norvane-rz37m.directory")),
+       directoryEntryText(QStringLiteral("RZ-37m"), icon), 0644},
+      {paths.menuDirectoryFile(QStringLiteral("norvane-rz37m-uninstall.directory")),
+       directoryEntryText(QStringLiteral("Uninstall"), folder), 0644},
+  };
+}
+
+qint64 bytesToInstall(const SetupPaths& paths, const Payload& payload,
+                      const InstallRequest& request)
+{
+  // Every file and every folder made takes whole blocks of the volume.
+  constexpr qint64 Block = 4096;
+  auto blocks = [](qint64 bytes) {
+    return std::max<qint64>(1, (bytes + Block - 1) / Block) * Block;
+  };
+  const QString app = applicationFolderOf(request.installFolder);
+  QList<QPair<QString, qint64>> files;
+  for (const PayloadEntry& e : payload.files())
+    files << qMakePair(app + u'/' + e.path, qint64(e.data.size()));
+  files << qMakePair(app + QStringLiteral("/Setup"), QFileInfo(request.selfExecutable).size());
+  QList<OutsideFile> outside = menuGroupFiles(paths, app);
+  if (request.desktopIcon)
+    outside << OutsideFile{paths.desktopDir + u'/' + DesktopIconName, desktopIconText(app), 0755};
+  for (const OutsideFile& f : outside)
+    files << qMakePair(f.path, qint64(f.data.size()));
+  const InstallRegistry registry(paths.registryFolder());
+  for (const QString& f : {registry.recordFile(), registry.uninstallFile()})
+    files << qMakePair(f, 2 * Block);  // a few short lines each
+  qint64 manifest = 0;
+  for (const auto& f : files)
+    manifest += 66 + f.first.toUtf8().size();  // checksum, blank, path, line end
+  files << qMakePair(app + u'/' + ManifestName, manifest);
+  QSet<QString> folders{app + QStringLiteral("/Data"), app + QStringLiteral("/Output")};
+  qint64 total = 0;
+  for (const auto& f : files) {
+    total += blocks(f.second);
+    for (QString d = QFileInfo(f.first).path(); d.size() > 1; d = QFileInfo(d).path())
+      folders.insert(d);
+  }
+  for (const QString& d : folders)
+    if (!QFileInfo::exists(d))
+      total += Block;
+  return total;
+}
 
 int installStepCount(const Payload& payload)
 {
@@ -213,16 +271,34 @@ QByteArray configWithDataFolder(const QByteArray& config, const QString& dataFol
   return lines.join('\n');
 }
 
+QByteArray desktopIconText(const QString& applicationFolder)
+{
+  return launcher(QStringLiteral("RZ-37m connect"), {applicationFolder + u'/' + ProgramName},
+                  applicationFolder + u'/' + IconName)
+      .text();
+}
+
 bool createDesktopIcon(const SetupPaths& paths, const QString& applicationFolder, QString* error)
 {
   if (!QDir().mkpath(paths.desktopDir)) {
     *error = paths.desktopDir + QStringLiteral(": the folder cannot be created");
     return false;
   }
-  const DesktopEntry entry =
-      launcher(QStringLiteral("RZ-37m connect"), {applicationFolder + u'/' + ProgramName},
-               applicationFolder + u'/' + IconName);
-  return writeDesktopEntry(paths.desktopDir + u'/' + DesktopIconName, entry, error);
+  const QString file = paths.desktopDir + u'/' + DesktopIconName;
+  const QByteArray text = desktopIconText(applicationFolder);
+  FileTransaction icon;
+  if (!icon.stage(file, text, 0755, error) || !icon.commit(error))
+    return false;
+  // Listed in the manifest, so that removal takes this icon and no other.
+  QFile manifest(applicationFolder + u'/' + ManifestName);
+  if (!manifest.open(QIODevice::Append) || manifest.write(manifestLine(file, text)) < 0 ||
+      !manifest.flush()) {
+    *error = manifest.fileName() + QStringLiteral(": ") + manifest.errorString();
+    icon.rollback();
+    return false;
+  }
+  icon.finish();
+  return true;
 }
 
 StepResult runInstallation(const SetupPaths& paths, const Payload& payload,
@@ -236,12 +312,13 @@ StepResult runInstallation(const SetupPaths& paths, const Payload& payload,
             in.files.stage(in.app + u'/' + ManifestName, in.manifest, 0644, &in.error);
   progress.status(QStringLiteral("Copying files..."));
   ok = ok && in.files.commit(&in.error);
+  bool iconMade = false;
   if (ok && request.desktopIcon)
-    ok = createDesktopIcon(paths, in.app, &in.error);
+    ok = iconMade = createDesktopIcon(paths, in.app, &in.error);
   ok = ok && record(in);
   if (!ok) {
     in.files.rollback();
-    if (request.desktopIcon)
+    if (iconMade)
       QFile::remove(paths.desktopDir + u'/' + DesktopIconName);
     return {false, in.error, {}};
   }

@@ -27,7 +27,23 @@ int installStepCount(const Payload& payload);
 StepResult runInstallation(const SetupPaths& paths, const Payload& payload,
                            const InstallRequest& request, SetupProgress& progress);
 
-// The desktop launcher of the finish page's "Create desktop Icon".
+// Every byte an installation writes, counted in whole blocks per file: the
+// payload, the copy of Setup, the manifest, the menu group, the desktop icon
+// when asked for, the record and the folders. The free-space check uses it.
+qint64 bytesToInstall(const SetupPaths& paths, const Payload& payload,
+                      const InstallRequest& request);
+
+// A launcher Setup writes outside the application folder.
+struct OutsideFile {
+  QString path;
+  QByteArray data;
+  quint32 mode = 0644;
+};
+QList<OutsideFile> menuGroupFiles(const SetupPaths& paths, const QString& applicationFolder);
+
+// The desktop launcher of the finish page's "Create desktop Icon", added to
+// the folder's manifest so that removal knows it.
+QByteArray desktopIconText(const QString& applicationFolder);
 bool createDesktopIcon(const SetupPaths& paths, const QString& applicationFolder, QString* error);
 
 // The installed Config.ini with View/DB pointing at the Data folder.

@@ -128,27 +128,42 @@ void removeFiles(const QString& app, SetupProgress& progress, QStringList& remai
       ::rmdir(native(app + u'/' + f).constData());
 }
 
-void removeLaunchers(const SetupPaths& paths, QStringList& remaining)
+bool sameContent(const QString& file, const QString& hash)
 {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) &&
+         QString::fromLatin1(
+             QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()) == hash;
+}
+
+// The launchers are listed in the manifest by their absolute paths. Each goes
+// only while it is the file Setup wrote: a user's own launcher of the same
+// name, or one the user has edited since, stays.
+//
+// Without a manifest to trust (a record left by a lost folder), the menu group
+// is still removed by name: it lives in folders and files named after this
+// program. The desktop icon, in the user's own Desktop, is not.
+void removeLaunchers(const SetupPaths& paths, const QList<Entry>& manifest, bool trusted,
+                     QStringList& remaining)
+{
+  if (!trusted) {
+    for (const OutsideFile& f : menuGroupFiles(paths, QString()))
+      if (isRealFolder(QFileInfo(f.path).path()))
+        removeEntry(f.path, remaining);
+  }
+  for (const Entry& e : manifest)
+    if (e.path.startsWith(u'/') && !hasControlCharacters(e.path) && isRealFile(e.path) &&
+        sameContent(e.path, e.hash))
+      removeEntry(e.path, remaining);
   const QString menu = paths.menuFolder();
-  for (const QString& name :
-       {QStringLiteral("Data.desktop"), QStringLiteral("Drivers.desktop"),
-        QStringLiteral("RZ-37m connect.desktop"), QStringLiteral("Uninstall/Uninstall.desktop")})
-    if (isRealFolder(QFileInfo(menu + u'/' + name).path()))
-      removeEntry(menu + u'/' + name, remaining);
   ::rmdir(native(menu + QStringLiteral("/Uninstall")).constData());
   ::rmdir(native(menu).constData());
   const QString merge = paths.menuMergeFile();
   const QString directories = QFileInfo(paths.menuDirectoryFile(QString())).path();
-  removeEntry(merge, remaining);
-  removeEntry(paths.menuDirectoryFile(QStringLiteral("norvane-rz37m.directory")), remaining);
-  removeEntry(paths.menuDirectoryFile(QStringLiteral("norvane-rz37m-uninstall.directory")),
-              remaining);
   // The shared menu folders go only when nothing else is in them.
   for (const QString& f : {QFileInfo(merge).path(), QFileInfo(QFileInfo(merge).path()).path(),
                            directories, QFileInfo(menu).path()})
     ::rmdir(native(f).constData());
-  removeEntry(paths.desktopDir + u'/' + DesktopIconName, remaining);
 }
 
 }  // namespace
@@ -166,6 +181,8 @@ StepResult removeInstallation(const SetupPaths& paths, SetupProgress& progress)
 {
   StepResult result;
   const QString app = trustedApplicationFolder(paths);
+  const QList<Entry> manifest =
+      app.isEmpty() ? QList<Entry>() : readManifest(app + u'/' + ManifestName);
   if (!app.isEmpty()) {
     removeFiles(app, progress, result.remaining);
     if (result.remaining.isEmpty())
@@ -175,7 +192,7 @@ StepResult removeInstallation(const SetupPaths& paths, SetupProgress& progress)
   }
   progress.status(QStringLiteral("Searching for Icons..."));
   progress.status(QStringLiteral("Removing..."));
-  removeLaunchers(paths, result.remaining);
+  removeLaunchers(paths, manifest, !app.isEmpty(), result.remaining);
   progress.step(4);
   progress.pause(250);
   progress.status(QStringLiteral("Removing keys from system registry..."));

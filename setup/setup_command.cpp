@@ -107,14 +107,15 @@ int install(const SetupOptions& o, const SetupPaths& paths, const Payload& paylo
   }
   const QString folder =
       QDir::cleanPath(QDir(o.target.isEmpty() ? paths.dataHome : o.target).absolutePath());
-  const SpaceCheck space = checkFreeSpace(folder, requiredBytes(payload.installedBytes()));
+  const InstallRequest request{folder, self, o.desktopIcon, QDateTime::currentDateTime()};
+  const SpaceCheck space =
+      checkFreeSpace(folder, requiredBytes(bytesToInstall(paths, payload, request)));
   if (!space.enough) {
     err << NotEnoughPlaceText << space.mountRoot << '\n';
     return ExitRefused;
   }
   SilentProgress progress;
-  const StepResult r = runInstallation(
-      paths, payload, {folder, self, o.desktopIcon, QDateTime::currentDateTime()}, progress);
+  const StepResult r = runInstallation(paths, payload, request, progress);
   if (!r.ok) {
     err << "Installation failed, nothing was installed: " << r.error << '\n';
     return ExitFailed;

@@ -42,7 +42,7 @@ int runWizard(int argc, char** argv, const SetupOptions& options)
   context.payload = Payload::readAppended(context.selfExecutable, &context.payloadError);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     context.screen = {screen->size().width(), screen->size().height(), screen->depth()};
-  TForm1 form(context, shell);
+  setup::TForm1 form(context, shell);
   shell.setOwner(&form);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     form.move(screen->availableGeometry().center() - form.rect().center());

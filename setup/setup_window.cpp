@@ -48,6 +48,8 @@ QCheckBox* option(QWidget* parent, const QString& text, int y)
 
 }  // namespace
 
+namespace setup {
+
 TForm1::TForm1(SetupContext context, SetupShell& shell, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_shell(shell)
 {
@@ -105,7 +107,10 @@ void TForm1::buildPages()
   Label1 = label(page2, QStringLiteral("Choose directory to install RZ-37m connect software"),
                  QRect(8, 8, 361, 20));
   InstallDriveComboBox = new QComboBox(page2);
-  InstallDriveComboBox->setGeometry(8, 32, 361, 22);
+  InstallDriveComboBox->setGeometry(8, 32, 285, 22);
+  DefaultDirBtn = new QPushButton(QStringLiteral("Default"), page2);
+  DefaultDirBtn->setGeometry(299, 32, 70, 22);
+  DefaultDirBtn->setAutoDefault(false);
   InstallDirList = new QTreeView(page2);
   InstallDirList->setGeometry(8, 56, 361, 57);
   InstallDirList->setHeaderHidden(true);
@@ -136,10 +141,16 @@ void TForm1::buildPages()
   InstallDirList->setModel(m_dirModel);
   for (int c = 1; c < m_dirModel->columnCount(); ++c)
     InstallDirList->hideColumn(c);
-  connect(InstallDirList, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { setInstallFolder(m_dirModel->filePath(index)); });
+  // A folder chosen with the mouse or the keyboard; the tree's own moves made
+  // by setInstallFolder are not a choice.
+  connect(InstallDirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) {
+            if (!m_placingTree && index.isValid())
+              setInstallFolder(m_dirModel->filePath(index));
+          });
   connect(InstallDriveComboBox, &QComboBox::activated, this,
           [this] { InstallDriveComboBoxChange(); });
+  connect(DefaultDirBtn, &QPushButton::clicked, this, [this] { chooseDefaultFolder(); });
 }
 
 void TForm1::buildButtons()
@@ -193,6 +204,15 @@ void TForm1::startInstallMode()
     summary += QStringLiteral("\r\n\r\n") + m_missingLibraries;
   Memo1->setPlainText(summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   fillVolumes();
+  chooseDefaultFolder();
+}
+
+void TForm1::chooseDefaultFolder()
+{
+  // The user's data folder may not exist yet on a new account; the folder tree
+  // can only highlight a folder that exists, and it must be the one the label
+  // names. Every desktop program expects this folder, so Setup makes it.
+  QDir().mkpath(m_context.paths.dataHome);
   setInstallFolder(m_context.paths.dataHome);
 }
 
@@ -225,11 +245,13 @@ void TForm1::setInstallFolder(const QString& folder)
   QString shown = m_installFolder;
   while (!QFileInfo(shown).isDir() && shown.size() > 1)
     shown = QFileInfo(shown).path();
+  m_placingTree = true;
   m_dirModel->setRootPath(volume);
   InstallDirList->setRootIndex(m_dirModel->index(volume));
   const QModelIndex at = m_dirModel->index(shown);
   InstallDirList->setCurrentIndex(at);
   InstallDirList->scrollTo(at);
+  m_placingTree = false;
   InstallDirListChange();
 }
 
@@ -251,3 +273,5 @@ void TForm1::endProgram(int code)
   m_closing = true;
   close();
 }
+
+}  // namespace setup

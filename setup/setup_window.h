@@ -1,7 +1,8 @@
 #pragma once
 // TForm1 of SetupUnit: the wizard. Install mode has four pages (welcome, install
 // folder, installing, finish); when an installation is recorded, the welcome page
-// offers removal instead. Only the buttons move between pages.
+// offers removal instead. Only the buttons move between pages. It lives in
+// namespace setup, apart from the main window's TForm1.
 
 #include "payload.h"
 #include "setup_paths.h"
@@ -35,6 +36,8 @@ struct SetupContext {
   std::optional<bool> inDialout;
 };
 
+namespace setup {
+
 class TForm1 : public QWidget {
  public:
   TForm1(SetupContext context, SetupShell& shell, QWidget* parent = nullptr);
@@ -55,6 +58,7 @@ class TForm1 : public QWidget {
   QPlainTextEdit* Memo1;
   QLabel* Label1;
   QComboBox* InstallDriveComboBox;
+  QPushButton* DefaultDirBtn;  // back to the default install folder
   QTreeView* InstallDirList;
   QLabel* InstallDirLabel;
   SetupAnimation* Animate1;
@@ -96,6 +100,7 @@ class TForm1 : public QWidget {
   void startRemoveMode();
   void startInstallMode();
   void fillVolumes();
+  void chooseDefaultFolder();
   void showPage(int index);
   void RunInstallation();
   bool installFailed(const QString& error);
@@ -110,7 +115,10 @@ class TForm1 : public QWidget {
   QString m_missingLibraries;
   bool m_removeMode = false;
   bool m_closing = false;
+  bool m_placingTree = false;
   int m_exitCode = 0;
 
   friend class WizardProgress;
 };
+
+}  // namespace setup

@@ -24,6 +24,11 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cerrno>
+#include <cstring>
+
+namespace setup {
+
 // The status line and the bar of the "Installing..." page, kept alive by
 // letting the window paint between steps.
 class WizardProgress : public SetupProgress {
@@ -120,10 +125,15 @@ void TForm1::InstallDirListChange()
   if (hasControlCharacters(m_installFolder))
     return refuse(
         QStringLiteral("This folder name holds control characters; choose another folder."));
+  if (const QString reason = unwritableReason(applicationFolder()); !reason.isEmpty())
+    return refuse(reason);
+  // The desktop icon is chosen later, on the finish page: count it anyway.
   const qint64 needed =
-      m_context.requiredBytes > 0
-          ? m_context.requiredBytes
-          : requiredBytes(m_context.payload ? m_context.payload->installedBytes() : 0);
+      m_context.requiredBytes > 0 ? m_context.requiredBytes
+      : m_context.payload
+          ? requiredBytes(bytesToInstall(m_context.paths, *m_context.payload,
+                                         {m_installFolder, m_context.selfExecutable, true, {}}))
+          : requiredBytes(0);
   const SpaceCheck space = checkFreeSpace(m_installFolder, needed);
   if (!space.enough)
     return refuse(NotEnoughPlaceText + space.mountRoot);
@@ -177,10 +187,14 @@ bool TForm1::installFailed(const QString& error)
 {
   Animate1->stop();
   FilenamesLabel->hide();
+  // The advice follows the reason: space only when space ran out.
+  const bool full = error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ||
+                    error.contains(QString::fromLocal8Bit(std::strerror(EDQUOT)));
   m_shell.message(
       QStringLiteral("The installation failed and was undone; nothing was installed.\n\n") + error +
-          QStringLiteral("\n\nFree some space or choose another folder, then press "
-                         "Install again."),
+          (full ? QStringLiteral("\n\nFree some space or choose another folder, then press "
+                                 "Install again.")
+                : QStringLiteral("\n\nChoose another folder, then press Install again.")),
       true);
   showPage(1);
   StepForwardBtn->show();
@@ -235,3 +249,5 @@ void TForm1::RemoveBtnClick()
   }
   StepForwardBtnClick();
 }
+
+}  // namespace setup

@@ -243,6 +243,66 @@ class TestInstaller : public QObject {
     QVERIFY(!InstallRegistry(r.paths.registryFolder()).installed());
   }
 
+  void removalDeletesOnlyTheLaunchersItWrote_data()
+  {
+    QTest::addColumn<bool>("iconInstalled");
+    QTest::addColumn<QByteArray>("userIcon");  // put on the desktop afterwards; empty: none
+    QTest::addColumn<bool>("iconStays");
+    QTest::newRow("the user's own, no icon installed")
+        << false << QByteArray("[Desktop Entry]\nName=mine\n") << true;
+    QTest::newRow("the installed icon") << true << QByteArray() << false;
+    QTest::newRow("the installed icon, since rewritten by the user")
+        << true << QByteArray("[Desktop Entry]\nName=edited\n") << true;
+  }
+  void removalDeletesOnlyTheLaunchersItWrote()
+  {
+    QFETCH(bool, iconInstalled);
+    QFETCH(QByteArray, userIcon);
+    QFETCH(bool, iconStays);
+    SetupRoot r;
+    InstallRequest req = r.request();
+    req.desktopIcon = iconInstalled;
+    SilentProgress progress;
+    QVERIFY(runInstallation(r.paths, smallPayload(), req, progress).ok);
+    const QString icon = r.paths.desktopDir + u'/' + DesktopIconName;
+    QCOMPARE(QFileInfo::exists(icon), iconInstalled);
+    if (!userIcon.isEmpty()) {
+      QVERIFY(QDir().mkpath(r.paths.desktopDir));
+      putFile(icon, userIcon);
+    }
+    // A launcher of the menu group that the user changed is theirs too.
+    const QString data = r.paths.menuFolder() + QStringLiteral("/Data.desktop");
+    putFile(data, "[Desktop Entry]\nName=my data\n");
+    QVERIFY(remove(r).ok);
+    QCOMPARE(QFileInfo::exists(icon), iconStays);
+    if (iconStays)
+      QCOMPARE(fileBytes(icon), userIcon);
+    QCOMPARE(fileBytes(data), QByteArray("[Desktop Entry]\nName=my data\n"));
+    QVERIFY(!QFileInfo::exists(r.paths.menuFolder() + QStringLiteral("/RZ-37m connect.desktop")));
+    QVERIFY(!QFileInfo::exists(r.paths.menuMergeFile()));
+  }
+
+  void spaceCheckCountsEveryByteWritten()
+  {
+    SetupRoot r;
+    // The copy of Setup for removal outweighs the payload, as the real one does.
+    putFile(r.self, QByteArray(qsizetype(3) * 1024 * 1024 + 5, 's'));
+    InstallRequest req = r.request();
+    req.desktopIcon = true;
+    const qint64 counted = bytesToInstall(r.paths, smallPayload(), req);
+    QVERIFY(counted >= smallPayload().installedBytes() + QFileInfo(r.self).size());
+    const QStringList before = r.tree();
+    SilentProgress progress;
+    QVERIFY(runInstallation(r.paths, smallPayload(), req, progress).ok);
+    qint64 used = 0;  // what the volume gave to the new files and folders
+    for (const QString& p : r.tree()) {
+      struct stat st {};
+      if (!before.contains(p) && ::lstat(QFile::encodeName(r.dir.path() + p).constData(), &st) == 0)
+        used += qint64(st.st_blocks) * 512;
+    }
+    QVERIFY2(used <= counted, qPrintable(QStringLiteral("%1 > %2").arg(used).arg(counted)));
+  }
+
   void removalOfAnUntouchedInstallationLeavesNothing()
   {
     SetupRoot r;

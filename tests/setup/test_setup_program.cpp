@@ -212,7 +212,9 @@ class TestSetupProgram : public QObject {
              QStringLiteral("--prefix"), staged});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    const QString opt = staged + QStringLiteral("/opt/Norvane/RZ-37m");
+    // Debian's places: the program's own files below /usr/lib, nothing in /opt.
+    QVERIFY(!QFileInfo::exists(staged + QStringLiteral("/opt")));
+    const QString opt = staged + QStringLiteral("/usr/lib/rz37m-connect");
     QStringList setupFiles = filesBelow(app);
     setupFiles.removeAll(QStringLiteral("Setup"));  // removal's own copy
     setupFiles.removeAll(QStringLiteral(".rz37m-manifest"));
@@ -226,10 +228,45 @@ class TestSetupProgram : public QObject {
     QVERIFY(fileBytes(opt + QStringLiteral("/Config.ini")).contains("\r\nDB=\r\n"));
     QVERIFY(QFileInfo(staged + QStringLiteral("/usr/lib/udev/rules.d/70-rz37m-connect.rules"))
                 .isFile());
+    // A relative link: it leads to the staged program, not to the system's.
     QCOMPARE(QFileInfo(staged + QStringLiteral("/usr/bin/rz37m-connect")).symLinkTarget(),
-             QStringLiteral("/opt/Norvane/RZ-37m/RZ-37m"));
+             opt + QStringLiteral("/RZ-37m"));
+    QVERIFY(QFileInfo(staged + QStringLiteral("/usr/share/man/man1/rz37m-connect.1.gz")).isFile());
+    QVERIFY(QFileInfo(staged + QStringLiteral("/usr/share/doc/rz37m-connect/copyright")).isFile());
+    QVERIFY(!QFileInfo::exists(staged + QStringLiteral("/usr/share/lintian")));
     QVERIFY(tool(QStringLiteral("desktop-file-validate"),
                  {staged + QStringLiteral("/usr/share/applications/rz37m-connect.desktop")}));
+
+    // Started through the command as a user who may not write the program's
+    // folder: it finds its folder through the link and keeps the user's files
+    // in the user's own folder.
+    const QString home = root.path() + QStringLiteral("/user");
+    QVERIFY(QDir().mkpath(home));
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(opt).constData(), 0555);
+    QProcess program;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home);
+    if (::geteuid() == 0) {
+      chownTree(home);
+      program.setChildProcessModifier(becomeNobody);
+    }
+    program.start(staged + QStringLiteral("/usr/bin/rz37m-connect"), {});
+    QVERIFY(program.waitForStarted());
+    const QString mine = home + QStringLiteral("/.local/share/Norvane/RZ-37m");
+    // The stress table is read before the settings: wait for both copies.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine + QStringLiteral("/Stress_DB.csv")) &&
+                                 QFileInfo::exists(mine + QStringLiteral("/Config.ini")),
+                             15000);
+    program.kill();
+    program.waitForFinished();
+    QCOMPARE(fileBytes(mine + QStringLiteral("/Stress_DB.csv")),
+             fileBytes(opt + QStringLiteral("/Stress_DB.csv")));
+    ::chmod(QFile::encodeName(opt).constData(), 0755);
+    QCOMPARE(filesBelow(opt), setupFiles);  // nothing written beside the program
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,9 +21,11 @@
 #include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,7 +74,7 @@ class RunningProgram {
   int m_fd = -1;
 };
 
-void installThrough(TForm1& form)
+void installThrough(setup::TForm1& form)
 {
   form.StepForwardBtnClick();
   form.StepForwardBtnClick();
@@ -87,7 +90,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect software installer"));
     QCOMPARE(form.size(), QSize(615, 230));
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -131,7 +134,7 @@ class TestSetupWindow : public QObject {
     SetupContext c = contextFor(r);
     const QStorageInfo storage(r.dir.path());
     c.requiredBytes = storage.bytesAvailable() * 2 + 1024LL * 1024 * 1024;
-    TForm1 form(c, shell);
+    setup::TForm1 form(c, shell);
     form.StepForwardBtnClick();
     QCOMPARE(form.InstallDirLabel->text(),
              QStringLiteral("Not enough place in disk ") + storage.rootPath());
@@ -141,6 +144,84 @@ class TestSetupWindow : public QObject {
     QVERIFY(!form.StepForwardBtn->isEnabled());
   }
 
+  void folderTreeShowsTheFolderTheLabelNamesAndDefaultTakesItBack()
+  {
+    SetupRoot r;  // a new account: its data folder does not exist yet
+    QVERIFY(!QFileInfo::exists(r.installFolder()));
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    form.show();
+    form.StepForwardBtn->click();
+    auto* model = qobject_cast<QFileSystemModel*>(form.InstallDirList->model());
+    QVERIFY(model);
+    const QString pathText =
+        QStringLiteral("RZ-37m connect software will be installed by following path: \n");
+    QCOMPARE(form.InstallDirLabel->text(), pathText + r.app());
+    QCOMPARE(model->filePath(form.InstallDirList->currentIndex()), r.installFolder());
+
+    // Another folder clicked in the tree, then "Default".
+    const QModelIndex other = form.InstallDirList->currentIndex().parent();
+    QTRY_VERIFY(form.InstallDirList->visualRect(other).isValid());
+    QTest::mouseClick(form.InstallDirList->viewport(), Qt::LeftButton, {},
+                      form.InstallDirList->visualRect(other).center());
+    const QString otherFolder = model->filePath(other);
+    QCOMPARE(form.installFolder(), otherFolder);
+    QCOMPARE(form.InstallDirLabel->text(), pathText + applicationFolderOf(otherFolder));
+    QVERIFY(!form.DefaultDirBtn->isHidden());
+    form.DefaultDirBtn->click();
+    QCOMPARE(form.installFolder(), r.installFolder());
+    QCOMPARE(form.InstallDirLabel->text(), pathText + r.app());
+    QCOMPARE(model->filePath(form.InstallDirList->currentIndex()), r.installFolder());
+    // The keyboard chooses as the mouse does.
+    QTest::keyClick(form.InstallDirList, Qt::Key_Up);
+    QCOMPARE(form.installFolder(), model->filePath(form.InstallDirList->currentIndex()));
+    QVERIFY(form.installFolder() != r.installFolder());
+  }
+
+  void folderTheUserCannotWriteIsRefusedOnTheFolderPage()
+  {
+    SetupRoot r;
+    const QString target = r.dir.path() + QStringLiteral("/readonly");
+    QVERIFY(QDir().mkpath(target));
+    ::chmod(QFile::encodeName(r.dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(target).constData(), 0555);
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    form.StepForwardBtn->click();
+    {
+      // Root may write anywhere: the folder is chosen as an ordinary user.
+      const uid_t was = ::geteuid();
+      if (was == 0)
+        QCOMPARE(::seteuid(65534), 0);
+      form.setInstallFolder(target + QStringLiteral("/apps"));
+      if (was == 0)
+        QCOMPARE(::seteuid(0), 0);
+    }
+    ::chmod(QFile::encodeName(target).constData(), 0755);
+    QCOMPARE(form.InstallDirLabel->text(), QStringLiteral("You may not write to ") + target +
+                                               QStringLiteral(". Choose a folder of your own."));
+    QCOMPARE(form.InstallDirLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(!form.StepForwardBtn->isEnabled());
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/apps")));
+    form.setInstallFolder(target);  // writable again
+    QVERIFY(form.StepForwardBtn->isEnabled());
+    QCOMPARE(form.InstallDirLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+  }
+
+  void failureAdviceFollowsTheReason()
+  {
+    SetupRoot r;
+    QVERIFY(QDir().mkpath(r.paths.configHome + QStringLiteral("/Norvane")));
+    putFile(r.paths.registryFolder(), "in the way");
+    RecordingShell shell;
+    setup::TForm1 form(contextFor(r), shell);
+    installThrough(form);
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(!shell.messages[0].contains(QStringLiteral("Free some space")),
+             qPrintable(shell.messages[0]));
+    QVERIFY(shell.messages[0].contains(QStringLiteral("Choose another folder")));
+  }
+
   void missingLibrariesKeepNextDisabled()
   {
     SetupRoot r;
@@ -148,7 +229,7 @@ class TestSetupWindow : public QObject {
     Payload p = smallPayload();
     p.entries << PayloadEntry{LibraryListEntry, 0644,
                               "libc.so.6\tlibc6\nlibrz-missing.so.9\tlibrz-missing9\n"};
-    TForm1 form(contextFor(r, p), shell);
+    setup::TForm1 form(contextFor(r, p), shell);
     QVERIFY(form.Memo1->toPlainText().contains(QStringLiteral("librz-missing.so.9")));
     QVERIFY(
         form.Memo1->toPlainText().contains(QStringLiteral("sudo apt-get install librz-missing9")));
@@ -160,7 +241,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     form.StepForwardBtnClick();
     QVERIFY(form.StepForwardBtn->isEnabled());
     form.InstallDriveComboBox->addItem(r.dir.path() + QStringLiteral("/no-such-volume"));
@@ -175,7 +256,7 @@ class TestSetupWindow : public QObject {
   {
     SetupRoot r;
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     form.show();
     installThrough(form);
     QCOMPARE(form.StepControl->currentIndex(), 3);
@@ -207,7 +288,7 @@ class TestSetupWindow : public QObject {
     QVERIFY(QDir().mkpath(r.paths.configHome + QStringLiteral("/Norvane")));
     putFile(r.paths.registryFolder(), "in the way");
     RecordingShell shell;
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     installThrough(form);
     QCOMPARE(shell.messages.size(), 1);
     QVERIFY(shell.messages[0].contains(r.paths.registryFolder()));
@@ -222,11 +303,11 @@ class TestSetupWindow : public QObject {
     SetupRoot r;
     RecordingShell shell;
     {
-      TForm1 installer(contextFor(r), shell);
+      setup::TForm1 installer(contextFor(r), shell);
       installThrough(installer);
     }
     putFile(r.app() + QStringLiteral("/Data/m1.csv"), "kept");
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QCOMPARE(form.windowTitle(), QStringLiteral("Uninstall RZ-37m connect software"));
     QVERIFY(form.removeMode());
     QVERIFY(form.StepForwardBtn->isHidden() && !form.RemoveBtn->isHidden() &&
@@ -262,7 +343,7 @@ class TestSetupWindow : public QObject {
     QVERIFY(QDir().mkpath(r.paths.registryFolder()));
     putFile(InstallRegistry(r.paths.registryFolder()).recordFile(),
             "[RZ37]\nInst=" + r.installFolder().toUtf8() + "/\n");
-    TForm1 form(contextFor(r), shell);
+    setup::TForm1 form(contextFor(r), shell);
     QVERIFY(form.removeMode());
     form.RemoveBtn->click();
     QVERIFY(shell.messages.isEmpty());
@@ -278,7 +359,7 @@ class TestSetupWindow : public QObject {
     p.entries[0].data = "#!/bin/sh\npwd > launched-in\n";
     QtSetupShell shell;
     {
-      TForm1 installer(contextFor(r, p), shell);
+      setup::TForm1 installer(contextFor(r, p), shell);
       shell.setOwner(&installer);
       installThrough(installer);
       installer.CheckBox2->setChecked(true);
@@ -287,7 +368,7 @@ class TestSetupWindow : public QObject {
     QTRY_COMPARE(fileBytes(r.app() + QStringLiteral("/launched-in")), r.app().toUtf8() + '\n');
     QVERIFY(QFile::remove(r.app() + QStringLiteral("/launched-in")));
 
-    TForm1 form(contextFor(r, p), shell);
+    setup::TForm1 form(contextFor(r, p), shell);
     shell.setOwner(&form);
     RunningProgram running(r.paths);
     QString shown;

@@ -1,7 +1,7 @@
 // rz37m-manuals: turns a manual's Markdown source into the PDF shipped beside
 // the program. It runs at build time, so it needs no display.
 //
-//   rz37m-manuals SOURCE.md OUTPUT.pdf
+//   rz37m-manuals SOURCE.md OUTPUT.pdf [PICTURES_FOLDER]
 
 #include "manual_pdf.h"
 
@@ -15,12 +15,14 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: rz37m-manuals SOURCE.md OUTPUT.pdf\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: rz37m-manuals SOURCE.md OUTPUT.pdf [PICTURES_FOLDER]\n");
     return 2;
   }
   QString error;
-  if (!writeManualPdf(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &error)) {
+  const QString pictures = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+  if (!writeManualPdf(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &error,
+                      pictures)) {
     std::fprintf(stderr, "rz37m-manuals: %s\n", qPrintable(error));
     return 1;
   }

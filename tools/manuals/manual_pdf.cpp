@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -12,11 +13,15 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int Resolution = 300;
+// The width of a picture in the document's units, a little less than the
+// text's width on an A4 page inside the 2 cm margins.
+constexpr double PictureWidth = 560;
 
 // Markdown tables arrive without borders or padding; a manual's tables of
 // menu items and file keys are read across, so they get both.
@@ -68,9 +73,45 @@ void styleHeadings(QTextDocument* doc)
   }
 }
 
+// The pictures are made by the program itself at build time, so they show
+// what it draws today. Each is scaled to the text's width, keeping its shape.
+bool placePictures(QTextDocument* doc, const QString& folder, QString* error)
+{
+  struct Placed {
+    int position;
+    int length;
+    QTextImageFormat format;
+  };
+  QList<Placed> pictures;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        pictures << Placed{it.fragment().position(), it.fragment().length(),
+                           it.fragment().charFormat().toImageFormat()};
+  for (Placed& p : pictures) {
+    const QString path = folder + u'/' + p.format.name();
+    const QImage image(path);
+    if (folder.isEmpty() || image.isNull()) {
+      *error = path + QStringLiteral(": the picture cannot be read");
+      return false;
+    }
+    doc->addResource(QTextDocument::ImageResource, QUrl(p.format.name()), image);
+    // Never enlarged beyond about 160 pixels per inch, never wider than the text.
+    const double width = std::min(PictureWidth, image.width() * 0.6);
+    p.format.setWidth(width);
+    p.format.setHeight(width * image.height() / image.width());
+    QTextCursor c(doc);
+    c.setPosition(p.position);
+    c.setPosition(p.position + p.length, QTextCursor::KeepAnchor);
+    c.setCharFormat(p.format);
+  }
+  return true;
+}
+
 }  // namespace
 
-bool loadManual(const QString& sourcePath, QTextDocument* doc, QString* error)
+bool loadManual(const QString& sourcePath, QTextDocument* doc, QString* error,
+                const QString& picturesFolder)
 {
   QFile in(sourcePath);
   if (!in.open(QIODevice::ReadOnly)) {
@@ -88,14 +129,17 @@ bool loadManual(const QString& sourcePath, QTextDocument* doc, QString* error)
   }
   frameTables(doc->rootFrame());
   styleHeadings(doc);
+  if (!placePictures(doc, picturesFolder, error))
+    return false;
   doc->setMetaInformation(QTextDocument::DocumentTitle, doc->begin().text());
   return true;
 }
 
-bool writeManualPdf(const QString& sourcePath, const QString& pdfPath, QString* error)
+bool writeManualPdf(const QString& sourcePath, const QString& pdfPath, QString* error,
+                    const QString& picturesFolder)
 {
   QTextDocument doc;
-  if (!loadManual(sourcePath, &doc, error))
+  if (!loadManual(sourcePath, &doc, error, picturesFolder))
     return false;
   QSaveFile out(pdfPath);
   if (!out.open(QIODevice::WriteOnly)) {
