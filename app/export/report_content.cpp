@@ -79,9 +79,9 @@ QString trendField(const ReportInfo& info)
 {
   if (!info.trendRemoved)
     return QStringLiteral("not removed: the counts' own values");
-  return QStringLiteral(
-      "removed: a cubic fitted to each record is taken out of its counts "
-      "and the record's mean added back (on map pages, to each map line)");
+  // Fitted record by record for the charts and the table, line by line on the
+  // map pages; the field has one line of the page.
+  return QStringLiteral("removed: cubic trend of each record (map pages: of each line)");
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ void TestExportSurface::surfaceInAPdfIsPrinted()
     // The page keeps the picture's on-screen size, one point per pixel.
     const QSize shown = f.Chart3->surface()->size();
     QVERIFY(image.width >= shown.width() * 200 / 72);
-    QVERIFY(bytes.contains(
-        QStringLiteral("/MediaBox [0 0 %1 %2]").arg(shown.width()).arg(shown.height()).toLatin1()));
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+                         .match(QString::fromLatin1(bytes));
+    QCOMPARE(box.captured(1).toDouble(), double(shown.width()));
+    QCOMPARE(box.captured(2).toDouble(), double(shown.height()));
   }
 }
 

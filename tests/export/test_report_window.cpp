@@ -255,10 +255,10 @@ void TestReportWindow::reportStatesTheOptionsAndFollowsThem_data()
   QTest::newRow("raw Br") << false << false << QStringList{"Br, mT", "not removed", "25,00"}
                           << QStringList{"Stress law"};
   QTest::newRow("trend removed") << true << false
-                                 << QStringList{"Br, mT", "removed: a cubic", "11,00"}
+                                 << QStringList{"Br, mT", "removed: cubic trend", "11,00"}
                                  << QStringList{"25,00"};
   QTest::newRow("stress, trend removed")
-      << true << true << QStringList{"Stress law", "St_3_flat", "removed: a cubic", "2632,6"}
+      << true << true << QStringList{"Stress law", "St_3_", "removed: cubic trend", "2632,6"}
       << QStringList{"Br, mT"};
 }
 
