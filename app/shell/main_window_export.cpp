@@ -33,6 +33,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace {
 
 const QString XlsHint = QStringLiteral("Export to Excel file (XLS)");
@@ -379,6 +381,23 @@ struct PointsState {
   QVector<Point> points;
 };
 
+// The whole file's fixed scale (0..20 mT, 0..1000 MPa), widened by tenths of it
+// to every value plotted: a stress law can put counts far beyond 1000 MPa, which
+// the fixed scale would leave off the page.
+ValueRange reportValueScale(const ChartSeries& dots, bool stressMode)
+{
+  ValueRange r = LinearValueAxis(stressMode);
+  const double step = (r.max - r.min) / 10;
+  for (int i = 0; i < dots.count(); ++i) {
+    const double y = dots.y(i);
+    if (!std::isfinite(y) || dots.isNull(i))
+      continue;
+    r.min = std::min(r.min, std::floor(y / step) * step);
+    r.max = std::max(r.max, std::ceil(y / step) * step);
+  }
+  return r;
+}
+
 // The report draws the whole file, whatever the window shows ("Arrange by
 // record", a zoom): the linear chart's axes and the circular chart are set to
 // the whole file while it is written and put back as they were afterwards.
@@ -394,10 +413,11 @@ class WholeFileCharts {
         m_shownRows(f.State.ShownRowCount)
   {
     const int rows = f.Grid.RowCount();
-    const ValueRange scale = LinearValueAxis(f.Converttostress1->isChecked());
+    const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
     f.Chart1->bottomAxis().setRange(0, rows <= 101 ? 100 : rows - 1);
     f.Chart1->leftAxis().setRange(scale.min, scale.max);
     f.FillCircularChart();
+    f.Chart2->leftAxis().setMaximum(scale.max);
   }
   ~WholeFileCharts()
   {

@@ -64,6 +64,7 @@ class TestReportWindow : public QObject {
   void realDialogStartsWithTheLastAnswers();
   void statisticsLabelTip();
   void reportDrawsTheWholeFileWhateverTheWindowShows();
+  void reportScaleHoldsEveryValue();
   void reportStatesTheOptionsAndFollowsThem_data();
   void reportStatesTheOptionsAndFollowsThem();
 
@@ -243,6 +244,29 @@ void TestReportWindow::reportDrawsTheWholeFileWhateverTheWindowShows()
   QCOMPARE(counts.minimum(), shownMin);
   QCOMPARE(counts.maximum(), shownMax);
   QCOMPARE(m_form->Chart2->series(0)->count(), 36);
+}
+
+void TestReportWindow::reportScaleHoldsEveryValue()
+{
+  putFile(m_dir->filePath("Stress_DB.csv"), fileBytes(RZ37M_BIN_DIR "/Stress_DB.csv"));
+  TForm4 form4(m_form.get());  // St_3_flat: 12,00 mT is 2886 MPa
+  m_form->Form4 = &form4;
+  const auto forget = qScopeGuard([this] { m_form->Form4 = nullptr; });
+  load(countLine(0, "05,00") + countLine(1, "12,00") + countLine(2, "08,00"));
+  m_form->Converttostress1->trigger();
+  m_prompts->saveAnswers.enqueue(output("r.pdf"));
+  m_form->Inspectionreport1->trigger();
+  // The value axis of the linear page and the radius axis of the circular page
+  // reach the largest value, beyond the window's fixed 0..1000 MPa.
+  for (int page : {2, 3}) {
+    const QString text = pdfText(output("r.pdf"), page);
+    double top = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+      top = std::max(top, word.toDouble());
+    // The top label lies within one label step (a few hundred MPa) of 2886.
+    QVERIFY2(top >= 2600, qPrintable(QString::number(page) + ": " + text));
+  }
+  QCOMPARE(m_form->Chart1->leftAxis().maximum(), 1000.0);  // the window keeps its scale
 }
 
 void TestReportWindow::reportStatesTheOptionsAndFollowsThem_data()
