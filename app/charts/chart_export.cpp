@@ -15,6 +15,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 
 bool fail(QString* error, const QString& path, const QString& reason)
@@ -22,19 +24,22 @@ bool fail(QString* error, const QString& path, const QString& reason)
   return writeFailed(error, QStringLiteral("picture"), path, reason);
 }
 
-bool writeImagePdf(const QImage& image, QSaveFile& file)
+// The page is `page` points, one point per pixel on screen; the image covers it
+// at whatever resolution it was made.
+bool writeImagePdf(const QImage& image, const QSizeF& page, QSaveFile& file)
 {
   QPdfWriter pdf(&file);
   pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
-  pdf.setResolution(72);  // one pixel of the picture is one point of the page
+  pdf.setResolution(72);
   pdf.setCreator(QStringLiteral("RZ-37m connect"));
-  pdf.setPageLayout(QPageLayout(
-      QPageSize(QSizeF(image.size()), QPageSize::Point, QString(), QPageSize::ExactMatch),
-      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  pdf.setPageLayout(QPageLayout(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   QPainter painter;
   if (!painter.begin(&pdf))
     return false;
-  painter.drawImage(QPointF(0, 0), image);
+  // Without the hint the PDF engine stores an opaque image as a JPEG.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  painter.drawImage(QRectF(QPointF(0, 0), page), image.convertToFormat(QImage::Format_RGB32));
   return painter.end();
 }
 
@@ -78,7 +83,16 @@ bool waitUntilDrawable(SurfaceChart* surface, int timeoutMs)
   return true;
 }
 
-bool saveImageFile(const QImage& image, const QString& path, PictureFormat format, QString* error)
+QSize printPixels(const QSize& onScreen, double placedWidth)
+{
+  if (onScreen.isEmpty() || !(placedWidth > 0))
+    return onScreen;
+  const double scale = placedWidth / 72.0 * PrintPixelsPerInch / onScreen.width();
+  return QSize(int(std::ceil(onScreen.width() * scale)), int(std::ceil(onScreen.height() * scale)));
+}
+
+bool saveImageFile(const QImage& image, const QString& path, PictureFormat format, QString* error,
+                   const QSizeF& pageSize)
 {
   if (image.isNull())
     return fail(error, path, QStringLiteral("the 3D view gave no picture (it needs OpenGL)"));
@@ -88,7 +102,7 @@ bool saveImageFile(const QImage& image, const QString& path, PictureFormat forma
   bool written = false;
   QString reason;
   if (format == PictureFormat::Pdf) {
-    written = writeImagePdf(image, file);
+    written = writeImagePdf(image, pageSize.isEmpty() ? QSizeF(image.size()) : pageSize, file);
     reason = QStringLiteral("the PDF drawing could not be made");
   } else {
     QImageWriter writer(&file, formatName(format));
@@ -112,8 +126,15 @@ bool saveChartPictureFile(QWidget* chart, const QString& path, PictureFormat for
 {
   if (Chart* c = asChart(chart))
     return saveChartPictureFile(*c, path, format, error);
-  if (SurfaceChart* s = asSurface(chart))
-    return saveImageFile(s->picture(), path, format, error);
+  if (SurfaceChart* s = asSurface(chart)) {
+    if (format != PictureFormat::Pdf)
+      return saveImageFile(s->picture(), path, format, error);
+    // On the PDF's page the picture keeps its on-screen size in points, and is
+    // rendered afresh at print resolution for it.
+    const QSize size = s->size();
+    return saveImageFile(s->picture(printPixels(size, size.width())), path, format, error,
+                         QSizeF(size));
+  }
   return fail(error, path, QStringLiteral("there is no chart on display"));
 }
 

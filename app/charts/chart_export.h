@@ -6,6 +6,7 @@
 #include "export/xls_writer.h"
 
 #include <QMargins>
+#include <QSize>
 #include <QString>
 
 class Chart;
@@ -16,6 +17,15 @@ class QWidget;
 enum class PictureFormat { Bmp, Jpeg, Pdf, Png };
 
 inline constexpr int JpegQuality = 95;
+
+// A rendered picture (the 3D surface) placed in a PDF is made at this many
+// pixels per inch of the size it takes on the page, and stored lossless.
+inline constexpr int PrintPixelsPerInch = 240;
+
+// The pixel size of a picture drawn at `onScreen` pixels when it is placed
+// `placedWidth` points (1/72 inch) wide: the same proportions, at print
+// resolution.
+QSize printPixels(const QSize& onScreen, double placedWidth);
 
 // The series' points in point order, labels and null flags included.
 XlsSeries xlsSeriesOf(const ChartSeries& series);
@@ -62,6 +72,7 @@ bool saveChartPictureFile(Chart& chart, const QString& path, PictureFormat forma
 // image (inside the PDF too); a surface that gives no image is an error.
 bool saveChartPictureFile(QWidget* chart, const QString& path, PictureFormat format,
                           QString* error = nullptr);
-// An image to a file of that format, through a temporary file.
+// An image to a file of that format, through a temporary file. A PDF's page is
+// `pageSize` points (the image's pixel size when empty), the image stored lossless.
 bool saveImageFile(const QImage& image, const QString& path, PictureFormat format,
-                   QString* error = nullptr);
+                   QString* error = nullptr, const QSizeF& pageSize = QSizeF());

@@ -167,18 +167,32 @@ void drawChart(QCPPainter& p, Chart& chart, const QRectF& area, bool adjustMargi
   p.restore();
 }
 
-void drawFigure(QCPPainter& p, const ReportFigure& f, QPageLayout::Orientation o)
+constexpr double CaptionHeight = 26.0;
+
+QRectF figureArea(QPageLayout::Orientation o)
 {
   QRectF area = contentRect(o);
+  area.setTop(area.top() + CaptionHeight);
+  return area;
+}
+
+void drawFigure(QCPPainter& p, const ReportFigure& f, QPageLayout::Orientation o)
+{
+  const QRectF area = figureArea(o);
   p.setFont(font(12, true));
   p.setPen(Qt::black);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), 20), Qt::AlignLeft, f.caption);
-  area.setTop(area.top() + 26);
+  p.drawText(QRectF(area.left(), area.top() - CaptionHeight, area.width(), 20), Qt::AlignLeft,
+             f.caption);
   if (f.chart) {
     drawChart(p, *f.chart, f.square ? fitted(area, 1.0) : area, f.adjustMargins, f.onScreenLayout);
   } else {
     const QImage& img = f.image;
-    p.drawImage(fitted(area, double(img.width()) / img.height()), img);
+    // Without the hint the PDF engine stores an opaque image as a JPEG.
+    p.save();
+    p.setRenderHint(QPainter::LosslessImageRendering);
+    p.drawImage(fitted(area, double(img.width()) / img.height()),
+                img.convertToFormat(QImage::Format_RGB32));
+    p.restore();
   }
 }
 
@@ -197,6 +211,15 @@ bool fail(QString* error, const QString& path, const QString& reason)
 int ReportPageCount(const ReportText& text, int figureCount)
 {
   return int(layoutHeading(text).tableRowsPerPage.size()) + figureCount;
+}
+
+QSize ReportPicturePixels(const QSize& onScreen)
+{
+  if (onScreen.isEmpty())
+    return onScreen;
+  const QRectF placed =
+      fitted(figureArea(QPageLayout::Landscape), double(onScreen.width()) / onScreen.height());
+  return printPixels(onScreen, placed.width());
 }
 
 bool WriteReportPdf(const QString& path, const ReportText& text,

@@ -30,3 +30,7 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
 
 // How many pages the report gets (heading pages plus one per figure).
 int ReportPageCount(const ReportText& text, int figureCount);
+
+// The pixel size to render a picture of `onScreen` proportions at for its page
+// of the report: print resolution over the width it is placed at.
+QSize ReportPicturePixels(const QSize& onScreen);

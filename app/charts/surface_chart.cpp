@@ -484,3 +484,8 @@ QImage SurfaceChart::picture()
 {
   return graph()->renderToImage(0, size());
 }
+
+QImage SurfaceChart::picture(const QSize& size)
+{
+  return graph()->renderToImage(0, size);
+}

@@ -96,7 +96,8 @@ class SurfaceChart : public QWidget {
   void queryTipAt(const QPoint& pos);
   QString lastTip() const { return m_lastTip; }
 
-  QImage picture();  // at the on-screen size
+  QImage picture();                   // at the on-screen size
+  QImage picture(const QSize& size);  // rendered afresh at that size (a print)
   // The graph needs an OpenGL context, so it is made when the chart is first
   // shown (or asked for): a window that never shows a surface needs no GL.
   Q3DSurface* graph();

@@ -26,13 +26,35 @@ struct RecordSummary {
 };
 
 // Rows firstRow..lastRow; separator rows and cells that are not numbers are
-// left out.
+// left out. The counts' own values (as the statistics label uses them).
 RecordSummary SummariseRows(const MeasurementGrid& grid, int firstRow, int lastRow, bool stressMode,
                             const StressLaw& stress);
+
+// How the values of a report are made, as the charts draw them.
+struct ReportValues {
+  bool stressMode = false;
+  bool trendRemoved = false;
+};
+
+// The value of each grid row as the linear chart plots it (index = grid row;
+// NaN where the row holds no count): detrended record by record when the trend
+// is removed, then converted to MPa in stress mode.
+QVector<double> PlottedRowValues(const MeasurementGrid& grid, const ReportValues& how,
+                                 const StressLaw& stress);
+
+// Rows firstRow..lastRow of such values; NaN rows are left out.
+RecordSummary SummariseValues(const QVector<double>& rowValues, int firstRow, int lastRow);
 
 // One summary per record of the file, in order (a record without counts too).
 QVector<RecordSummary> SummariseRecords(const MeasurementGrid& grid, bool stressMode,
                                         const StressLaw& stress);
+QVector<RecordSummary> SummariseRecords(const MeasurementGrid& grid,
+                                        const QVector<double>& rowValues);
+
+// How the report writes a figure: a minimum or maximum with the decimals the
+// value has (two in mT, as the file holds it; one in MPa), a mean or spread
+// rounded once to those decimals. Never rounded to significant digits first.
+QString ReportNumber(double v, bool stressMode);
 
 // The statistics label's tip: counts, standard deviation and where the
 // minimum and maximum lie.
@@ -48,6 +70,7 @@ struct ReportInfo {
   QString version;
   QDateTime created;
   bool stressMode = false;
+  bool trendRemoved = false;
   StressItemRow stressItem;  // the item in force (stress mode only)
 };
 

@@ -1,6 +1,7 @@
 // The export buttons of the main window: chart data to XLS, chart pictures to
 // BMP, JPEG and PDF, and File > "Inspection report...".
 
+#include "analysis/linear_fill.h"
 #include "charts/chart.h"
 #include "charts/chart_export.h"
 #include "charts/contour_chart.h"
@@ -31,6 +32,8 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -314,18 +317,131 @@ QString proposedReportName(const QString& fileName)
 // The surface of the map on display as its view draws it. From a contour view
 // the matching surface view is shown for the picture and the contour view
 // comes back: the 3D graph renders only once it has been on screen.
+// The picture is rendered afresh at print resolution for its page.
 QImage surfacePicture(TForm1& f)
 {
+  SurfaceChart* surface = f.Chart3->surface();
+  const auto print = [surface] { return surface->picture(ReportPicturePixels(surface->size())); };
   if (f.Chart3->view3D())
-    return waitUntilDrawable(f.Chart3->surface()) ? f.Chart3->surface()->picture() : QImage();
+    return waitUntilDrawable(surface) ? print() : QImage();
   QAction* shown = f.ShownView;
   QAction* surfaceView = shown == f.N23 ? f.N25 : shown == f.N24 ? f.N26 : f.N28;
   surfaceView->trigger();
   QImage image;
-  if (waitUntilDrawable(f.Chart3->surface()))
-    image = f.Chart3->surface()->picture();
+  if (waitUntilDrawable(surface))
+    image = print();
   shown->trigger();
   return image;
+}
+
+// An axis as the user sees it: the program's limits, a zoom over them, the step.
+struct AxisState {
+  explicit AxisState(ChartAxis& a)
+      : axis(a),
+        programMin(a.programMinimum()),
+        programMax(a.programMaximum()),
+        min(a.minimum()),
+        max(a.maximum()),
+        increment(a.increment())
+  {
+  }
+  void restore() const
+  {
+    axis.setRange(programMin, programMax);
+    if (min != programMin || max != programMax)
+      axis.showRange(min, max);
+    axis.setIncrement(increment);
+  }
+  ChartAxis& axis;
+  double programMin, programMax, min, max, increment;
+};
+
+struct PointsState {
+  explicit PointsState(const ChartSeries& s)
+  {
+    for (int i = 0; i < s.count(); ++i)
+      points.append({s.x(i), s.y(i), s.label(i), s.isNull(i)});
+  }
+  void restore(ChartSeries& s) const
+  {
+    s.clear();
+    for (const Point& p : points) {
+      if (p.null)
+        s.addNull(p.x);
+      else
+        s.add(p.x, p.y, p.label);
+    }
+  }
+  struct Point {
+    double x;
+    double y;
+    QString label;
+    bool null;
+  };
+  QVector<Point> points;
+};
+
+// The whole file's fixed scale (0..20 mT, 0..1000 MPa), widened by tenths of it
+// to every value plotted: a stress law can put counts far beyond 1000 MPa, which
+// the fixed scale would leave off the page.
+ValueRange reportValueScale(const ChartSeries& dots, bool stressMode)
+{
+  ValueRange r = LinearValueAxis(stressMode);
+  const double step = (r.max - r.min) / 10;
+  for (int i = 0; i < dots.count(); ++i) {
+    const double y = dots.y(i);
+    if (!std::isfinite(y) || dots.isNull(i))
+      continue;
+    r.min = std::min(r.min, std::floor(y / step) * step);
+    r.max = std::max(r.max, std::ceil(y / step) * step);
+  }
+  return r;
+}
+
+// The report draws the whole file, whatever the window shows ("Arrange by
+// record", a zoom): the linear chart's axes and the circular chart are set to
+// the whole file while it is written and put back as they were afterwards.
+class WholeFileCharts {
+ public:
+  explicit WholeFileCharts(TForm1& f)
+      : m_form(f),
+        m_linearCounts(f.Chart1->bottomAxis()),
+        m_linearValues(f.Chart1->leftAxis()),
+        m_radius(f.Chart2->leftAxis()),
+        m_values(*f.CircularSeries(0)),
+        m_means(*f.CircularSeries(1)),
+        m_shownRows(f.State.ShownRowCount)
+  {
+    const int rows = f.Grid.RowCount();
+    const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
+    f.Chart1->bottomAxis().setRange(0, rows <= 101 ? 100 : rows - 1);
+    f.Chart1->leftAxis().setRange(scale.min, scale.max);
+    f.FillCircularChart();
+    f.Chart2->leftAxis().setMaximum(scale.max);
+  }
+  ~WholeFileCharts()
+  {
+    m_values.restore(*m_form.CircularSeries(0));
+    m_means.restore(*m_form.CircularSeries(1));
+    m_form.State.ShownRowCount = m_shownRows;
+    m_linearCounts.restore();
+    m_linearValues.restore();
+    m_radius.restore();
+  }
+  WholeFileCharts(const WholeFileCharts&) = delete;
+  WholeFileCharts& operator=(const WholeFileCharts&) = delete;
+
+ private:
+  TForm1& m_form;
+  const AxisState m_linearCounts, m_linearValues, m_radius;
+  const PointsState m_values, m_means;
+  const int m_shownRows;
+};
+
+QString mapCaption(TForm1& f, const QString& name)
+{
+  return name + QStringLiteral(" %1 x %2").arg(f.Map.size.lines).arg(f.Map.size.columns) +
+         (f.N34->isChecked() ? QStringLiteral(", transposed") : QString());
 }
 
 }  // namespace
@@ -353,15 +469,16 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.version = ProgramVersion();
   info.created = clock().now();
   info.stressMode = Converttostress1->isChecked();
+  info.trendRemoved = N33->isChecked();
   info.stressItem = stressItemOf(*this);
   const ReportText text = ComposeReport(info, Grid, Stress);
 
+  const WholeFileCharts wholeFile(*this);
   QVector<ReportFigure> figures;
   figures.append({QStringLiteral("Linear chart"), Chart1, false, false, {}});
   figures.append({QStringLiteral("Circular chart"), Chart2, true, true, {}});
   QAction* shown = ShownView;
   if (!N21->isChecked() && !N22->isChecked()) {
-    const QString size = QStringLiteral(" %1 x %2").arg(Map.size.lines).arg(Map.size.columns);
     const QImage surface = surfacePicture(*this);
     // The contour plot is drawn as vectors while the PDF is written, in the
     // layout of its own view.
@@ -370,9 +487,14 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
       contourView->trigger();
       QCoreApplication::processEvents();
     }
+    figures.append({mapCaption(*this, QStringLiteral("Contour plot")),
+                    Chart3->contour(),
+                    false,
+                    false,
+                    {},
+                    true});
     figures.append(
-        {QStringLiteral("Contour plot") + size, Chart3->contour(), false, false, {}, true});
-    figures.append({QStringLiteral("3D surface") + size, nullptr, false, false, surface});
+        {mapCaption(*this, QStringLiteral("3D surface")), nullptr, false, false, surface});
   }
   const bool written = WriteReportPdf(path, text, figures, error);
   if (ShownView != shown)

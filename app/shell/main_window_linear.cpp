@@ -214,7 +214,9 @@ void TForm1::ShowNoRecords()
 
 void TForm1::ScrollBar7Change()
 {
-  if (!ScrollBar7->isEnabled())
+  // Only the navigator's own state counts: while the stress database window
+  // holds the main window disabled, "Apply item" must still redraw the record.
+  if (!ScrollBar7->isEnabledTo(this))
     return;
   Panel22->setCaption(QString::number(ScrollBar7->value()));
   // The navigator keeps its position while "Arrange by record" is off; a load or

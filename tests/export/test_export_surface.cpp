@@ -8,6 +8,7 @@
 #include "common/program_folder.h"
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"
+#include "support/pdf_reader.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -29,6 +30,8 @@ class TestExportSurface : public QObject {
   void surfacePictures();
   void reportOfAMapViewHasItsPages_data();
   void reportOfAMapViewHasItsPages();
+  void surfaceInAPdfIsPrinted_data();
+  void surfaceInAPdfIsPrinted();
 
  private:
   QString output(const QString& name) const { return m_dir->filePath("Output/" + name); }
@@ -105,6 +108,55 @@ void TestExportSurface::reportOfAMapViewHasItsPages()
   QCOMPARE(m.captured(1), QStringLiteral("5"));
   QCOMPARE(f.ShownView, item);  // back in the view the user was in
   QVERIFY(item->isChecked());
+}
+
+void TestExportSurface::surfaceInAPdfIsPrinted_data()
+{
+  QTest::addColumn<bool>("report");
+  QTest::addColumn<int>("page");
+  QTest::newRow("PDF button") << false << 1;
+  QTest::newRow("report") << true << 5;
+}
+
+void TestExportSurface::surfaceInAPdfIsPrinted()
+{
+  QFETCH(bool, report);
+  QFETCH(int, page);
+  TForm1& f = *m_form;
+  f.N26->trigger();  // 3D surface 6 x 12
+  QVERIFY(waitUntilDrawable(f.Chart3->surface()));
+  m_prompts->saveAnswers << output("s.pdf");
+  if (report) {
+    f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+    f.Inspectionreport1->trigger();
+  } else {
+    f.BitBtn12->click();
+  }
+  QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
+  const QVector<PdfImage> images = pdfImages(output("s.pdf"));
+  QCOMPARE(images.size(), 1);
+  const PdfImage& image = images[0];
+  QCOMPARE(image.page, page);
+  // Print resolution over the size it is placed at, and stored without loss.
+  QVERIFY2(image.xPpi >= 200 && image.yPpi >= 200,
+           qPrintable(QStringLiteral("%1 x %2 ppi").arg(image.xPpi).arg(image.yPpi)));
+  QCOMPARE(image.encoding, QStringLiteral("image"));
+  const QByteArray bytes = fileBytes(output("s.pdf"));
+  QVERIFY(!bytes.contains("/DCTDecode"));
+  QVERIFY(bytes.contains("/FlateDecode"));
+  const auto width = QRegularExpression(QStringLiteral("/Subtype /Image\\s*/Width (\\d+)"))
+                         .match(QString::fromLatin1(bytes));
+  QVERIFY(width.hasMatch());
+  QCOMPARE(width.captured(1).toInt(), image.width);
+  if (!report) {
+    // The page keeps the picture's on-screen size, one point per pixel.
+    const QSize shown = f.Chart3->surface()->size();
+    QVERIFY(image.width >= shown.width() * 200 / 72);
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+                         .match(QString::fromLatin1(bytes));
+    QCOMPARE(box.captured(1).toDouble(), double(shown.width()));
+    QCOMPARE(box.captured(2).toDouble(), double(shown.height()));
+  }
 }
 
 QTEST_MAIN(TestExportSurface)

@@ -6,6 +6,7 @@
 #include "export/report_settings.h"
 #include "support/test_files.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,8 @@ class TestReportContent : public QObject {
   void reportFields_data();
   void reportFields();
   void tableRowsWholeFileThenRecords();
+  void tableFiguresAreTheDataOwn_data();
+  void tableFiguresAreTheDataOwn();
   void peopleRemembered();
   void otherSettingsKept();
   void unwritableSettingsSayWhy();
@@ -112,23 +115,30 @@ void TestReportContent::reportFields_data()
 {
   QTest::addColumn<QString>("instrument");
   QTest::addColumn<bool>("stress");
+  QTest::addColumn<bool>("trend");
   QTest::addColumn<QStringList>("labels");
   QTest::addColumn<QString>("values");
+  QTest::addColumn<QString>("trendText");
   QTest::newRow("from a file, Br")
-      << QString() << false
-      << QStringList{"Object", "Operator", "Date", "File", "Program", "Values"} << "Br, mT";
-  QTest::newRow("from the instrument, stress")
-      << "RZ-37m 01234" << true
-      << QStringList{"Object", "Operator", "Date", "File", "Instrument", "Program", "Values"}
-      << "S, MPa: St3, Br(S=0) = 3,5 mT, Smax = 260 MPa, Br(Smax) = 9,1 mT";
+      << QString() << false << false
+      << QStringList{"Object", "Operator", "Date", "File", "Program", "Values", "Trend"} << "Br, mT"
+      << "not removed";
+  QTest::newRow("from the instrument, stress, trend removed")
+      << "RZ-37m 01234" << true << true
+      << QStringList{"Object",  "Operator", "Date",       "File", "Instrument",
+                     "Program", "Values",   "Stress law", "Trend"}
+      << "S, MPa: St3, Br(S=0) = 3,5 mT, Smax = 260 MPa, Br(Smax) = 9,1 mT"
+      << "removed";
 }
 
 void TestReportContent::reportFields()
 {
   QFETCH(QString, instrument);
   QFETCH(bool, stress);
+  QFETCH(bool, trend);
   QFETCH(QStringList, labels);
   QFETCH(QString, values);
+  QFETCH(QString, trendText);
   MeasurementGrid grid;
   fillGrid(grid, {"05,00"});
   ReportInfo info;
@@ -139,15 +149,25 @@ void TestReportContent::reportFields()
   info.version = QStringLiteral("1.0");
   info.created = QDateTime(QDate(2026, 12, 7), QTime(9, 5, 3));
   info.stressMode = stress;
+  info.trendRemoved = trend;
   info.stressItem = {"St3", "3,5", "260", "9,1"};
-  const ReportText t = ComposeReport(info, grid, {});
+  StressLaw law;
+  law.StressZeroBr = 3.5;
+  law.StressSlope = 260 / (9.1 - 3.5);
+  const ReportText t = ComposeReport(info, grid, law);
   QCOMPARE(t.title, DefaultReportTitle);  // none given
   QStringList gotLabels;
-  for (const auto& f : t.fields)
+  QMap<QString, QString> field;
+  for (const auto& f : t.fields) {
     gotLabels << f.first;
+    field[f.first] = f.second;
+  }
   QCOMPARE(gotLabels, labels);
-  QCOMPARE(t.fields[2].second, QStringLiteral("07.12.2026 9:05:03"));
-  QCOMPARE(t.fields.last().second, values);
+  QCOMPARE(field["Date"], QStringLiteral("07.12.2026 9:05:03"));
+  QCOMPARE(field["Values"], values);
+  QVERIFY2(field["Trend"].startsWith(trendText), qPrintable(field["Trend"]));
+  if (stress)
+    QCOMPARE(field["Stress law"], QStringLiteral("S = (Br \u2212 3,5 mT) \u00D7 46,4286 MPa/mT"));
   QCOMPARE(t.tableHeader[2], stress ? QStringLiteral("Min, MPa") : QStringLiteral("Min, mT"));
 }
 
@@ -164,6 +184,51 @@ void TestReportContent::tableRowsWholeFileThenRecords()
   QCOMPARE(t.tableRows[1], (QStringList{"1", "2", "5,00", "1", "7,00", "2", "6,00", "1,41"}));
   QCOMPARE(t.tableRows[2], (QStringList{"2", "0", "", "", "", "", "", ""}));
   QCOMPARE(t.tableRows[3][0], QStringLiteral("3"));
+}
+
+void TestReportContent::tableFiguresAreTheDataOwn_data()
+{
+  QTest::addColumn<QStringList>("cells");
+  QTest::addColumn<bool>("stress");
+  QTest::addColumn<bool>("trend");
+  QTest::addColumn<QStringList>("all");  // Min, Max, Mean, Std. dev. of the whole file
+
+  const QStringList spread{"10,31", "11,83", "15,99"};
+  // Counts on a parabola: with the trend removed every one is the mean, 11 mT.
+  const QStringList parabola{"01,00", "04,00", "09,00", "16,00", "25,00"};
+  QTest::newRow("mT as the file holds it")
+      << spread << false << false << QStringList{"10,31", "15,99", "12,71", "2,94"};
+  QTest::newRow("largest count of the scale") << QStringList{"15,99", "15,97"} << false << false
+                                              << QStringList{"15,97", "15,99", "15,98", "0,01"};
+  QTest::newRow("MPa, one decimal")
+      << spread << true << false << QStringList{"2457,6", "3898,2", "3066,3", "745,8"};
+  QTest::newRow("trend removed") << parabola << false << true
+                                 << QStringList{"11,00", "11,00", "11,00", "0,00"};
+  QTest::newRow("trend removed, MPa")
+      << parabola << true << true << QStringList{"2632,6", "2632,6", "2632,6", "0,0"};
+  QTest::newRow("trend kept") << parabola << false << false
+                              << QStringList{"1,00", "25,00", "11,00", "9,67"};
+}
+
+void TestReportContent::tableFiguresAreTheDataOwn()
+{
+  QFETCH(QStringList, cells);
+  QFETCH(bool, stress);
+  QFETCH(bool, trend);
+  QFETCH(QStringList, all);
+  MeasurementGrid grid;
+  fillGrid(grid, cells);
+  ReportInfo info;
+  info.stressMode = stress;
+  info.trendRemoved = trend;
+  StressLaw law;  // St_3_flat: 0 MPa at 0,62 mT, 350 MPa at 2,00 mT
+  law.StressZeroBr = 0.62;
+  law.StressSlope = 350 / (2.00 - 0.62);
+  const ReportText t = ComposeReport(info, grid, law);
+  QCOMPARE(t.tableRows.size(), 2);
+  const QStringList& row = t.tableRows[0];
+  QCOMPARE((QStringList{row[2], row[4], row[6], row[7]}), all);
+  QCOMPARE(t.tableRows[1].mid(1), row.mid(1));  // one record: the same figures
 }
 
 void TestReportContent::peopleRemembered()

@@ -6,7 +6,9 @@
 #include "common/program_folder.h"
 #include "shell/main_window.h"
 #include "shell/report_dialog.h"
+#include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
+#include "support/pdf_reader.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +63,10 @@ class TestReportWindow : public QObject {
   void failedWriteSaysWhereAndWhy();
   void realDialogStartsWithTheLastAnswers();
   void statisticsLabelTip();
+  void reportDrawsTheWholeFileWhateverTheWindowShows();
+  void reportScaleHoldsEveryValue();
+  void reportStatesTheOptionsAndFollowsThem_data();
+  void reportStatesTheOptionsAndFollowsThem();
 
  private:
   void load(const QByteArray& lines);
@@ -208,6 +216,99 @@ void TestReportWindow::statisticsLabelTip()
            qPrintable(m_form->Label2->toolTip()));
   m_form->Converttostress1->trigger();
   QVERIFY(m_form->Label2->toolTip().contains(QStringLiteral(" mT\n")));
+}
+
+void TestReportWindow::reportDrawsTheWholeFileWhateverTheWindowShows()
+{
+  load(records(3, 36));
+  m_prompts->saveAnswers.enqueue(output("whole.pdf"));
+  m_form->Inspectionreport1->trigger();
+
+  // "Arrange by record" with the second record on screen.
+  m_form->N35->trigger();
+  m_form->ScrollBar7->setValue(2);
+  const ChartAxis& counts = m_form->Chart1->bottomAxis();
+  const double shownMin = counts.minimum();
+  const double shownMax = counts.maximum();
+  QVERIFY(shownMin > 30 && shownMax < 80);
+  m_prompts->saveAnswers.enqueue(output("arranged.pdf"));
+  m_form->Inspectionreport1->trigger();
+  QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
+
+  for (int page : {2, 3}) {  // the linear and the circular chart
+    const QByteArray whole = pdfPicture(output("whole.pdf"), page);
+    QVERIFY2(whole.startsWith("P5"), whole.constData());
+    QVERIFY2(pdfPicture(output("arranged.pdf"), page) == whole, qPrintable(QString::number(page)));
+  }
+  // The window goes on showing the record.
+  QCOMPARE(counts.minimum(), shownMin);
+  QCOMPARE(counts.maximum(), shownMax);
+  QCOMPARE(m_form->Chart2->series(0)->count(), 36);
+}
+
+void TestReportWindow::reportScaleHoldsEveryValue()
+{
+  putFile(m_dir->filePath("Stress_DB.csv"), fileBytes(RZ37M_BIN_DIR "/Stress_DB.csv"));
+  TForm4 form4(m_form.get());  // St_3_flat: 12,00 mT is 2886 MPa
+  m_form->Form4 = &form4;
+  const auto forget = qScopeGuard([this] { m_form->Form4 = nullptr; });
+  load(countLine(0, "05,00") + countLine(1, "12,00") + countLine(2, "08,00"));
+  m_form->Converttostress1->trigger();
+  m_prompts->saveAnswers.enqueue(output("r.pdf"));
+  m_form->Inspectionreport1->trigger();
+  // The value axis of the linear page and the radius axis of the circular page
+  // reach the largest value, beyond the window's fixed 0..1000 MPa.
+  for (int page : {2, 3}) {
+    const QString text = pdfText(output("r.pdf"), page);
+    double top = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+      top = std::max(top, word.toDouble());
+    // The top label lies within one label step (a few hundred MPa) of 2886.
+    QVERIFY2(top >= 2600, qPrintable(QString::number(page) + ": " + text));
+  }
+  QCOMPARE(m_form->Chart1->leftAxis().maximum(), 1000.0);  // the window keeps its scale
+}
+
+void TestReportWindow::reportStatesTheOptionsAndFollowsThem_data()
+{
+  QTest::addColumn<bool>("trend");
+  QTest::addColumn<bool>("stress");
+  QTest::addColumn<QStringList>("shown");
+  QTest::addColumn<QStringList>("notShown");
+  // A parabola: with the trend removed every count is the mean, 11 mT.
+  QTest::newRow("raw Br") << false << false << QStringList{"Br, mT", "not removed", "25,00"}
+                          << QStringList{"Stress law"};
+  QTest::newRow("trend removed") << true << false
+                                 << QStringList{"Br, mT", "removed: cubic trend", "11,00"}
+                                 << QStringList{"25,00"};
+  QTest::newRow("stress, trend removed")
+      << true << true << QStringList{"Stress law", "St_3_", "removed: cubic trend", "2632,6"}
+      << QStringList{"Br, mT"};
+}
+
+void TestReportWindow::reportStatesTheOptionsAndFollowsThem()
+{
+  QFETCH(bool, trend);
+  QFETCH(bool, stress);
+  QFETCH(QStringList, shown);
+  QFETCH(QStringList, notShown);
+  putFile(m_dir->filePath("Stress_DB.csv"), fileBytes(RZ37M_BIN_DIR "/Stress_DB.csv"));
+  TForm4 form4(m_form.get());  // St_3_flat in force
+  m_form->Form4 = &form4;
+  const auto forget = qScopeGuard([this] { m_form->Form4 = nullptr; });
+  load(countLine(0, "01,00") + countLine(1, "04,00") + countLine(2, "09,00") +
+       countLine(3, "16,00") + countLine(4, "25,00"));
+  if (trend)
+    m_form->N33->trigger();
+  if (stress)
+    m_form->Converttostress1->trigger();
+  m_prompts->saveAnswers.enqueue(output("r.pdf"));
+  m_form->Inspectionreport1->trigger();
+  const QString text = pdfText(output("r.pdf"), 1);
+  for (const QString& t : shown)
+    QVERIFY2(text.contains(t), qPrintable(t + " not in:\n" + text));
+  for (const QString& t : notShown)
+    QVERIFY2(!text.contains(t), qPrintable(t + " in:\n" + text));
 }
 
 QTEST_MAIN(TestReportWindow)

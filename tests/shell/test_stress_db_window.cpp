@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,7 @@ class TestStressDbWindow : public QObject {
   void applyThatFailsChangesNothing_data();
   void applyThatFailsChangesNothing();
   void applyRebuildsTheViewsInTheNewUnit();
+  void applyKeepsTheRecordOnDisplay();
   void addItem_data();
   void addItem();
   void addRefusesWhatCannotBeStored_data();
@@ -228,6 +230,46 @@ void TestStressDbWindow::applyRebuildsTheViewsInTheNewUnit()
   const QString label = f().Label2->text();
   QVERIFY2(label.startsWith(QStringLiteral("S max =440")), qPrintable(label));
   QVERIFY2(label.contains(QStringLiteral("S min =40")), qPrintable(label));
+}
+
+void TestStressDbWindow::applyKeepsTheRecordOnDisplay()
+{
+  // Two records, the second (6 counts, 07,00..13,40) on display: with Pipe A
+  // (200 MPa per mT from 0,80 mT) its values lie at 1240..2520 MPa, above the
+  // whole file's 0..1000 MPa scale.
+  start(withUserItems(), 1);
+  QByteArray lines;
+  for (int i = 0; i < 4; ++i)
+    lines += countLine(i, "03,00");
+  lines += QByteArray(14, ' ') + "\r\n";
+  for (const char* br : {"07,00", "09,50", "13,40", "12,00", "08,25", "10,00"})
+    lines += countLine(5, br);
+  const QString path = m_dir->filePath("two.csv");
+  putFile(path, lines);
+  f().show();
+  f().LoadMeasurementFile(path);
+  f().N35->trigger();  // "Arrange by record"
+  f().Converttostress1->trigger();
+  f().ScrollBar7->setValue(2);
+  f().Openstressdatabase1->trigger();  // holds the main window disabled
+  QVERIFY(!f().isEnabled());
+  w().SelectRow(12);
+  w().Button1->click();
+  QCOMPARE(f().Stress.AppliedStressItem, 12);
+
+  const ChartAxis& values = f().Chart1->leftAxis();
+  QVERIFY2(values.minimum() <= 1240.0 && values.maximum() >= 2520.0,
+           qPrintable(QStringLiteral("%1..%2").arg(values.minimum()).arg(values.maximum())));
+  const ChartAxis& counts = f().Chart1->bottomAxis();
+  QVERIFY(counts.minimum() <= 6.0 && counts.maximum() >= 11.0);
+  const ChartSeries* circle = f().Chart2->series(0);
+  QCOMPARE(circle->count(), 6);  // the record's counts, not the file's ten
+  for (int i = 0; i < circle->count(); ++i)
+    QVERIFY2(circle->y(i) >= 1240.0 - 1e-9 && circle->y(i) <= 2520.0 + 1e-9,
+             qPrintable(QString::number(circle->y(i))));
+  QVERIFY2(f().Label2->text().startsWith(QStringLiteral("S max =2520")),
+           qPrintable(f().Label2->text()));
+  w().close();
 }
 
 void TestStressDbWindow::addItem_data()
