@@ -358,8 +358,10 @@ void TForm3::ConnectSelected()
   // A file list shown came from the instrument connected until now: it goes
   // at once, so that no command meant for that one can reach another.
   // Measurements stay until the new connection is made.
-  if (!m_form.GridHoldsData())
+  if (!m_form.GridHoldsData()) {
     m_form.rebuild().leaveMeasurementMode();
+    m_form.StringGrid1->setEnabled(false);
+  }
   const QString port = cellText(row, 1);
   try {
     m_form.ComPort1->setPort(port);
