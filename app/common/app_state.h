@@ -2,6 +2,8 @@
 // The main window's shared state: what the other modules read and write
 // besides the controls. Everything here lives on the user-interface thread.
 
+#include "data/data_origin.h"
+
 #include <QString>
 
 inline const QString NoPortSelected = QStringLiteral("No port selected");
@@ -16,9 +18,15 @@ struct AppState {
   int ShownRowCount = 0;
   unsigned char DialogueState = 2;
   QString SelectedPort = NoPortSelected;
+  // The connected instrument as the device list named it when Connect was
+  // pressed; the list's current row may since show another one.
+  QString ConnectedInstrument;
   unsigned char SerialValueCount = 0;
   QString ReceiveBuffer;
   QString LoadingFileName;
   int ExpectedBytes = 0;
   int ReceivedBytes = 0;
+  QString DeletingFileName;  // the file whose deletion was last sent
+  // Where the measurements on display came from; empty in file-list mode.
+  DataOrigin Origin;
 };

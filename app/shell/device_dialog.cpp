@@ -9,6 +9,7 @@
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
+#include "shell/view_rebuild.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -351,20 +352,31 @@ void TForm3::ConnectSelected()
   if (cellText(row, 1).isEmpty() || cellText(row, 0) == PortInUseText)
     return;
   endExchange();
-  m_form.ClearViews();
-  m_form.StatusBar1->clearMessage();
   m_form.ClosePort();
-  m_form.State.SelectedPort = cellText(row, 1);
+  m_form.State.SelectedPort = NoPortSelected;
+  m_form.State.ConnectedInstrument.clear();
+  // A file list shown came from the instrument connected until now: it goes
+  // at once, so that no command meant for that one can reach another.
+  // Measurements stay until the new connection is made.
+  if (!m_form.GridHoldsData()) {
+    m_form.rebuild().leaveMeasurementMode();
+    m_form.StringGrid1->setEnabled(false);
+  }
+  const QString port = cellText(row, 1);
   try {
-    m_form.ComPort1->setPort(m_form.State.SelectedPort);
+    m_form.ComPort1->setPort(port);
     m_form.ComPort1->Open();
     m_form.ComPort1->WriteString(instrument::commandBytes(instrument::DirectoryCommand));
   } catch (const EComPort& error) {
-    StringGrid1->viewport()->update();
+    // Nothing is connected: the list and its button say so.
+    m_form.ClosePort();
+    connectionEnded();
     showPortError(portErrorMessage(error));
     return;
   }
-  m_form.State.DataLoaded = false;
+  m_form.State.SelectedPort = port;
+  m_form.State.ConnectedInstrument = cellText(row, 0);
+  m_form.rebuild().leaveMeasurementMode();
   m_form.StringGrid1->setEnabled(true);
   close();
   // The directory's answer is handled after this returns, into an empty
@@ -373,18 +385,22 @@ void TForm3::ConnectSelected()
   StringGrid1->viewport()->update();
 }
 
+void TForm3::connectionEnded()
+{
+  StringGrid1SelectCell(StringGrid1->currentRow() + 1);
+  StringGrid1->viewport()->update();
+}
+
 void TForm3::disconnectInstrument()
 {
   endExchange();
   m_form.ClosePort();
-  m_form.ClearViews();
   m_form.State.SelectedPort = NoPortSelected;
-  m_form.State.DataLoaded = false;
-  m_form.StatusBar1->clearMessage();
+  m_form.State.ConnectedInstrument.clear();
+  m_form.rebuild().leaveMeasurementMode();
   m_form.StringGrid1->setEnabled(false);
-  m_form.Grid.resetToFileList();
   m_form.State.ReceiveBuffer.clear();
-  StringGrid1->viewport()->update();
+  connectionEnded();
 }
 
 void TForm3::Button2Click()
@@ -392,8 +408,7 @@ void TForm3::Button2Click()
   if (m_busy)
     return;
   endExchange();
-  m_form.ClearViews();
-  m_form.StatusBar1->clearMessage();
+  m_form.rebuild().leaveMeasurementMode();
   m_form.StringGrid1->setEnabled(false);
 
   QString closeFailure;

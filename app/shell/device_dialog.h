@@ -44,6 +44,9 @@ class TForm3 : public QDialog {
   // "Return" row runs, whatever the caption shows (the connected row reads
   // "Disconnect", and the way back to the file list must not disconnect).
   void ConnectSelected();
+  // The connection ended without the dialog (a lost link, a file opened):
+  // the list shows no instrument as connected, and the button reads "Connect".
+  void connectionEnded();
   void Button2Click();  // "Synchronize clock"
   void Button3Click();  // "Refresh list"
   void Timer1Timer();

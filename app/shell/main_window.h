@@ -297,7 +297,6 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn11 = nullptr;
   QPushButton* BitBtn12 = nullptr;
   QString SaveDialog1Filter;
-  QString DataFileName;                  // the measurement file on display, for the report
   QAction* Inspectionreport1 = nullptr;  // File > "Inspection report..."
   void BitBtn1Click();
   void BitBtn2Click();

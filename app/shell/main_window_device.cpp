@@ -27,7 +27,10 @@ void TForm1::N11Click()
                         Prompts::Icon::Error);
     }
   }
-  N13->setEnabled(false);
+  // Only file-list rows must not be saved; measurements, edited or not, can
+  // be saved whatever the dialog does.
+  if (!State.DataLoaded || !GridHoldsData())
+    N13->setEnabled(false);
   Form3->Timer1->start();
 }
 

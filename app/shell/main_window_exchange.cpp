@@ -33,17 +33,16 @@ const QString DeletingStatus = QStringLiteral(" Deleting...");
 const QString NoAnswerStatus = QStringLiteral(" The instrument did not answer");
 const QString DamagedStatus = QStringLiteral(" The instrument's answer could not be read");
 const QString LostStatus = QStringLiteral(" Connection to the instrument lost");
+const QString NoCountsStatus = QStringLiteral(" The instrument's answer held no counts");
 const QString ExchangeCaption = QStringLiteral("Instrument");
 const QString ConnectAgain = QStringLiteral("connect again with File > \"Receive data\"");
 constexpr int CommandPauseMs = 20;
 
-// Column 0 of the device list's current row: the connected instrument.
+// The connected instrument as it was named when Connect was pressed; the
+// device list's current row may since show another one.
 QString deviceName(TForm1& f)
 {
-  if (f.Form3 == nullptr || f.Form3->StringGrid1 == nullptr)
-    return QString();
-  const QTableWidgetItem* item = f.Form3->StringGrid1->item(f.Form3->StringGrid1->currentRow(), 0);
-  return item != nullptr ? item->text() : QString();
+  return f.State.ConnectedInstrument;
 }
 
 QString connectedStatus(TForm1& f)
@@ -106,7 +105,7 @@ QString whatWasAsked(TForm1& f, Request request)
     case Request::Content:
       return QStringLiteral("the download of ") + f.State.LoadingFileName.trimmed();
     case Request::Deletion:
-      return QStringLiteral("the deletion");
+      return QStringLiteral("the deletion of ") + unpaddedFileName(f.State.DeletingFileName);
     default:
       return QStringLiteral("the file list");
   }
@@ -161,11 +160,20 @@ void handleListing(TForm1& f)
   if (step.enableGrid)
     f.StringGrid1->setEnabled(true);
   if (step.deleteFirst) {
+    f.State.DeletingFileName = rows[1].cell[0];
     sendFileCommand(f, instrument::DeleteCommand, rows[1].cell[0]);
     f.Exchange->next(Request::Deletion);
   } else if (f.State.DialogueState == Idle) {
     f.Exchange->finish();
   }
+}
+
+// Whether a downloaded file holds at least one count (separators alone, or
+// noise cut into blank lines, hold none).
+bool holdsCounts(const QVector<GridRow>& rows)
+{
+  return std::any_of(rows.begin() + std::min<qsizetype>(2, rows.size()), rows.end(),
+                     [](const GridRow& row) { return !row.cell[1].isEmpty(); });
 }
 
 void clearLinearSeries(TForm1& f)
@@ -181,6 +189,15 @@ void handleContent(TForm1& f)
       f.State.ReceiveBuffer, instrument::ContentHeaderLength, instrument::ContentTrailerLength);
   f.Exchange->scanner().reset();
   QVector<GridRow> rows = instrument::contentRows(f.State.ReceiveBuffer);
+  if (!holdsCounts(rows)) {
+    failExchange(f, NoCountsStatus,
+                 QStringLiteral("The instrument's answer to the download of %1 held no counts, "
+                                "so there is nothing to show.\n\nThe file list is kept. If the "
+                                "file holds measurements, download it again; if it fails again, "
+                                "%2.")
+                     .arg(unpaddedFileName(f.State.LoadingFileName), ConnectAgain));
+    return;
+  }
   const int damaged = instrument::firstUnreadableCount(rows);
   if (damaged >= 0) {
     failExchange(
@@ -196,7 +213,8 @@ void handleContent(TForm1& f)
   f.Grid.replaceRows(std::move(rows));
   f.Grid.setRowHidden(1, false);
   f.Exchange->finish();
-  f.DataFileName = f.State.LoadingFileName.trimmed();
+  f.State.Origin =
+      DataOrigin::fromInstrument(deviceName(f), f.State.LoadingFileName, f.clock().now());
   const QString status = deviceName(f) + u'\\' + f.State.LoadingFileName +
                          QStringLiteral(" _____  Records count: ") +
                          QString::number(f.Grid.countRecords());
@@ -297,18 +315,13 @@ void requestFile(TForm1& f, int row)
   f.N13->setEnabled(true);
 }
 
+// Connect again, as the device dialog does; when that fails the
+// measurements stay, as they were.
 void returnToFileList(TForm1& f)
 {
   emptyReceiveBuffer(f);
-  if (!openPort(f) || f.Form3 == nullptr)
-    return;
-  f.Form3->ConnectSelected();
-  // Connect failed: the measurements stay, as they were.
-  if (!f.ComPort1->Connected() && !f.Grid.isFileListHeader())
-    return;
-  f.rebuild().leaveMeasurementMode();
-  if (f.ComPort1->Connected())
-    f.Exchange->begin(Request::Listing, windowAsItIs(f));
+  if (f.Form3 != nullptr)
+    f.Form3->ConnectSelected();
 }
 
 void startDeletion(TForm1& f, unsigned char state, const QString& fileName)
@@ -318,6 +331,7 @@ void startDeletion(TForm1& f, unsigned char state, const QString& fileName)
   f.Exchange->begin(Request::Deletion, windowAsItIs(f));
   emptyReceiveBuffer(f);
   f.State.DialogueState = state;
+  f.State.DeletingFileName = fileName;
   f.StringGrid1->setEnabled(false);
   try {
     sendFileCommand(f, instrument::DeleteCommand, fileName);
@@ -328,8 +342,32 @@ void startDeletion(TForm1& f, unsigned char state, const QString& fileName)
   f.StatusBar1->showMessage(DeletingStatus);
 }
 
+// A deletion that was not confirmed may still have been done: the
+// instrument deletes first and answers after.
+void deletionUnconfirmed(TForm1& f)
+{
+  const QString name = unpaddedFileName(f.State.DeletingFileName);
+  const QString why = f.State.ReceiveBuffer.isEmpty()
+                          ? QStringLiteral("nothing arrived for %1 seconds")
+                          : QStringLiteral(
+                                "its answer stopped before it was complete, and "
+                                "nothing more arrived for %1 seconds");
+  const QString deleteAll =
+      f.State.DialogueState == Idle ? QString() : QStringLiteral(" \"Delete all\" stopped there.");
+  failExchange(
+      f, NoAnswerStatus,
+      QStringLiteral("The instrument did not confirm the deletion of %1: %2. The file "
+                     "may have been deleted.%3\n\nTo see which files the instrument "
+                     "holds now, %4.")
+          .arg(name, why.arg(FileExchange::SilenceLimitMs / 1000), deleteAll, ConnectAgain));
+}
+
 void instrumentSilent(TForm1& f, Request request)
 {
+  if (request == Request::Deletion) {
+    deletionUnconfirmed(f);
+    return;
+  }
   const QString what =
       f.State.ReceiveBuffer.isEmpty()
           ? QStringLiteral("The instrument did not answer %1: nothing arrived for %2 seconds.")
@@ -343,19 +381,39 @@ void instrumentSilent(TForm1& f, Request request)
                        .arg(ConnectAgain));
 }
 
-void instrumentLost(TForm1& f)
+// The adapter was unplugged or the line hung up: the port is closed and no
+// instrument is connected any more, so the next Connect starts afresh. The
+// instrument's file list goes with the link; measurements stay.
+void instrumentLost(TForm1& f, const QString& port)
 {
-  const QString port = f.ComPort1->Port();
+  if (f.ComPort1->Port() != port)
+    return;  // a port probed since, not the link
   const bool underWay = f.Exchange->underWay();
-  const Request request = f.Exchange->pending();
+  const QString what = whatWasAsked(f, f.Exchange->pending());
   f.ClosePort();
+  if (f.State.SelectedPort != port && !underWay)
+    return;  // the link had already been ended on purpose
+  if (underWay)
+    f.Exchange->abandon();  // the window as it was before the request
+  f.State.SelectedPort = NoPortSelected;
+  f.State.ConnectedInstrument.clear();
+  const bool measurements = f.GridHoldsData();
+  if (!measurements) {
+    f.rebuild().leaveMeasurementMode();
+    f.StringGrid1->setEnabled(false);
+  }
+  if (f.Form3 != nullptr)
+    f.Form3->connectionEnded();
+  f.StatusBar1->showMessage(LostStatus);
   if (!underWay)
     return;
-  failExchange(f, LostStatus,
-               QStringLiteral("The connection to the instrument on %1 was lost during %2; the "
-                              "port is closed.\n\nEverything shown before is kept. Plug the "
-                              "instrument in again, then %3.")
-                   .arg(port, whatWasAsked(f, request), ConnectAgain));
+  const QString kept = measurements ? QStringLiteral("The measurements shown are kept. ")
+                                    : QStringLiteral("Its file list was taken off the window. ");
+  f.prompts().message(QStringLiteral("The connection to the instrument on %1 was lost during %2; "
+                                     "the port is closed.\n\n%3Plug the instrument in again, "
+                                     "then %4.")
+                          .arg(port, what, kept, ConnectAgain),
+                      ExchangeCaption, Prompts::Icon::Warning);
 }
 
 }  // namespace
@@ -384,7 +442,7 @@ void TForm1::ConnectFileExchange()
   // waits for that thread, so it is done once the hand-over has returned.
   ComPort1->OnError = [this](TCustomComPort&, TComErrors errors) {
     if (errors.has(ceIO))
-      QTimer::singleShot(0, this, [this] { instrumentLost(*this); });
+      QTimer::singleShot(0, this, [this, port = ComPort1->Port()] { instrumentLost(*this, port); });
   };
 }
 
@@ -447,6 +505,14 @@ void TForm1::MenuItem22Click()
 {
   const QString name = Grid.cell(StringGrid1->currentGridRow(), 0);
   if (name.isEmpty() || State.DataLoaded || Exchange->underWay())
+    return;
+  // A deleted file is gone for good, and the Delete key is easily pressed.
+  const auto answer = prompts().question(
+      QStringLiteral("Delete file"),
+      QStringLiteral("Delete %1 on the instrument? It cannot be recovered.")
+          .arg(unpaddedFileName(name)),
+      {Prompts::Answer::Yes, Prompts::Answer::No}, Prompts::Answer::No, Prompts::Icon::Warning);
+  if (answer != Prompts::Answer::Yes)
     return;
   startDeletion(*this, Idle, name);
 }

@@ -288,16 +288,6 @@ namespace {
 const QString ReportCaption = QStringLiteral("Inspection report");
 const QString ConfigFileName = QStringLiteral("Config.ini");
 
-QString instrumentOf(TForm1& f)
-{
-  // A file opened from disk drops the port; a download keeps the device chosen.
-  if (f.State.SelectedPort == NoPortSelected || !f.Form3 || !f.Form3->StringGrid1)
-    return {};
-  const QTableWidget* list = f.Form3->StringGrid1;
-  const QTableWidgetItem* item = list->item(list->currentRow(), 0);
-  return item ? item->text().trimmed() : QString();
-}
-
 StressItemRow stressItemOf(TForm1& f)
 {
   if (!f.Form4)
@@ -464,8 +454,9 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.title = people.title;
   info.object = people.object;
   info.operatorName = people.operatorName;
-  info.fileName = DataFileName;
-  info.instrument = instrumentOf(*this);
+  // Named as they were when the data were loaded, whatever the device list shows now.
+  info.fileName = State.Origin.fileText();
+  info.instrument = State.Origin.instrumentText();
   info.version = ProgramVersion();
   info.created = clock().now();
   info.stressMode = Converttostress1->isChecked();
@@ -521,10 +512,10 @@ void TForm1::Inspectionreport1Click()
                                      "in %1 (%2); the report is made all the same.")
                           .arg(QDir::toNativeSeparators(ini), reason),
                       ReportCaption, Prompts::Icon::Warning);
-  const auto path = askNewFile(
-      prompts(),
-      {ReportCaption, ProgramFolder::outputFolder(), proposedReportName(DataFileName), PdfFilter},
-      PdfExtension);
+  const auto path = askNewFile(prompts(),
+                               {ReportCaption, ProgramFolder::outputFolder(),
+                                proposedReportName(State.Origin.fileName()), PdfFilter},
+                               PdfExtension);
   if (!path)
     return;
   QString error;

@@ -93,13 +93,14 @@ void TForm1::LoadMeasurementFile(const QString& path)
   // The opened data replace whatever an instrument was still answering.
   EndExchange();
   State.SelectedPort = NoPortSelected;
+  State.ConnectedInstrument.clear();
   ClosePort();
-  if (Form3 && Form3->DeviceList)
-    Form3->DeviceList->viewport()->update();
+  if (Form3 != nullptr)
+    Form3->connectionEnded();
 
   StringGrid1->setEnabled(true);
   Grid.replaceRows(std::move(*rows));
-  DataFileName = QFileInfo(path).fileName();
+  State.Origin = DataOrigin::fromFile(path);
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
                          QString::number(Grid.countRecords());
   rebuild().enterMeasurementMode(status, true);

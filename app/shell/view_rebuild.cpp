@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/panel.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -120,15 +121,26 @@ void ViewRebuild::afterEdit()
 
 void ViewRebuild::leaveMeasurementMode()
 {
+  // Connect, Disconnect, the "Return" row, the clock setting and a lost link
+  // all end here: no view may go on showing measurements that have left, and
+  // the grid shows no list but the connected instrument's.
   TForm1& f = m_form;
-  f.State.DataLoaded = false;
-  f.StringGrid1->setPopupMenu(f.PopupMenu2);
-  f.Grid.setRangeSelect(false);
-  f.N13->setEnabled(false);
-  // The map views must not go on showing the measurements that just left.
+  f.ClearViews();
   f.Map = MapSeries();
+  f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();
+  f.SetStatisticsLabel(QString());
+  f.StatisticsFirstRow = 2;
+  f.StatisticsLastRow = 1;
+  f.Label2->setToolTip(QString());
+  f.StatusBar1->clearMessage();
+  f.State.DataLoaded = false;
+  f.State.Origin = DataOrigin();
+  f.StringGrid1->setPopupMenu(f.PopupMenu2);
+  f.Grid.setRangeSelect(false);
+  f.Grid.resetToFileList();
+  f.N13->setEnabled(false);
 }
 
 void ViewRebuild::formClosing()

@@ -345,7 +345,10 @@ void TestDeviceDialog::refusedPort()
   QVERIFY(b.prompts.messages[0].contains("group \"" + group + "\""));
   QVERIFY(b.dialog.isVisible());
   QVERIFY(!b.form.ComPort1->Connected());
-  QCOMPARE(b.form.State.SelectedPort, refused.path());
+  // Nothing is connected, and the list says so.
+  QCOMPARE(b.form.State.SelectedPort, NoPortSelected);
+  QCOMPARE(b.dialog.Button1->text(), QStringLiteral("Connect"));
+  QVERIFY(!b.greenBar(1));
   QVERIFY(refused.received.isEmpty());
 }
 

@@ -239,6 +239,7 @@ class TestFileExchangeWindow : public QObject {
     f().StringGrid1->setFocus();
     QTest::keyClick(f().StringGrid1, Qt::Key_Return);
     QTRY_COMPARE(f().Grid.cell(0, 0), QStringLiteral(" File name"));
+    QTRY_COMPARE(f().Grid.RowCount(), 4);  // the measurements left at once, the list follows
     verifyFileListOfThree();
     QCOMPARE(f().StatusBar1->currentMessage(), connectedStatus());
     QVERIFY(m_prompts.messages.isEmpty());
@@ -250,6 +251,7 @@ class TestFileExchangeWindow : public QObject {
     connectInstrument();
     QTRY_COMPARE(f().Grid.RowCount(), 4);
     f().StringGrid1->selectGridRows(2, 2);
+    m_prompts.questionAnswers << Prompts::Answer::Yes;
     f().MenuItem22Click();
     QCOMPARE(f().StatusBar1->currentMessage(), QStringLiteral(" Deleting..."));
     QVERIFY(!f().StringGrid1->isEnabled());
@@ -319,6 +321,7 @@ class TestFileExchangeWindow : public QObject {
     const QStringList rowsBefore = allCells(f().Grid);
 
     f().StringGrid1->selectGridRows(1, 1);
+    m_prompts.questionAnswers << Prompts::Answer::Yes;
     if (download)
       f().StringGrid1DblClick();
     else
@@ -362,28 +365,33 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(f().State.ReceiveBuffer.isEmpty());
   }
 
+  // The link drops halfway through a download: the port is closed, nothing
+  // is connected any more, and the lost instrument's list leaves the grid.
   void unplugMidDownload()
   {
     startSim({"drop"});
     connectInstrument();
     QTRY_COMPARE(f().Grid.RowCount(), 4);
-    const QStringList rowsBefore = allCells(f().Grid);
     activate(1);
     QTRY_VERIFY(!f().ComPort1->Connected());
-    QCOMPARE(m_prompts.messages.size(), 1);
-    QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("lost")),
+    QTRY_COMPARE(m_prompts.messages.size(), 1);
+    QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("lost during the download of A")),
              qPrintable(m_prompts.messages[0]));
-    QVERIFY(m_prompts.messages[0].contains(QStringLiteral("A")));
-    QCOMPARE(allCells(f().Grid), rowsBefore);
+    QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("file list was taken off")),
+             qPrintable(m_prompts.messages[0]));
+    QCOMPARE(f().State.SelectedPort, NoPortSelected);
+    QCOMPARE(f().Grid.cell(0, 0), FileNameHeader);
+    QVERIFY(f().Grid.cell(1, 0).isEmpty());
     QVERIFY(!f().State.DataLoaded);
-    QVERIFY(f().StringGrid1->isEnabled());
+    QVERIFY(!f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(f().StatusBar1->currentMessage().contains(QStringLiteral("lost")));
+    f().Form3->StringGrid1SelectCell(1);
+    QCOMPARE(f().Form3->Button1->text(), QStringLiteral("Connect"));
 
-    // A later request tells the user the port cannot be opened; nothing else changes.
+    // Nothing is left to request.
     activate(1);
-    QCOMPARE(m_prompts.messages.size(), 2);
-    QCOMPARE(allCells(f().Grid), rowsBefore);
+    QCOMPARE(m_prompts.messages.size(), 1);
   }
 };
 
@@ -460,6 +468,7 @@ class TestCraftedAnswers : public QObject {
   {
     listFile(QStringLiteral("0,200"));
     const QStringList before = allCells(m_form->Grid);
+    m_prompts.questionAnswers << Prompts::Answer::Yes;
     m_form->MenuItem22Click();
     QVERIFY(!m_form->StringGrid1->isEnabled());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
