@@ -2,6 +2,7 @@
 // need OpenGL (run under xvfb-run).
 
 #include "charts/chart_export.h"
+#include "charts/contour_chart.h"
 #include "charts/map_chart.h"
 #include "charts/surface_chart.h"
 #include "common/clock.h"
@@ -29,6 +30,8 @@ class TestExportSurface : public QObject {
   void surfacePictures();
   void reportOfAMapViewHasItsPages_data();
   void reportOfAMapViewHasItsPages();
+  void contourTextsApartInPictures_data();
+  void contourTextsApartInPictures();
 
  private:
   QString output(const QString& name) const { return m_dir->filePath("Output/" + name); }
@@ -105,6 +108,44 @@ void TestExportSurface::reportOfAMapViewHasItsPages()
   QCOMPARE(m.captured(1), QStringLiteral("5"));
   QCOMPARE(f.ShownView, item);  // back in the view the user was in
   QVERIFY(item->isChecked());
+}
+
+void TestExportSurface::contourTextsApartInPictures_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::newRow("BMP") << "c.bmp";
+  QTest::newRow("PDF") << "c.pdf";
+  QTest::newRow("report") << "r.pdf";
+}
+
+// The stripes of the loaded counts cross the 6 x 12 map many times: the
+// pictures write the level texts larger than the screen, and at their own
+// resolution, yet none covers another or crosses the plot's edge.
+void TestExportSurface::contourTextsApartInPictures()
+{
+  QFETCH(QString, name);
+  TForm1& f = *m_form;
+  f.N24->trigger();  // contour 6 x 12
+  ContourChart* contour = f.Chart3->contour();
+  contour->replot();
+  const int onScreen = int(contour->drawnTexts().size());
+  m_prompts->saveAnswers << output(name);
+  if (name == "r.pdf") {
+    f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+    f.Inspectionreport1->trigger();
+  } else {
+    (name.endsWith(".bmp") ? f.BitBtn10 : f.BitBtn12)->click();
+  }
+  QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
+  const QVector<ContourText> drawn = contour->drawnTexts();
+  QCOMPARE(drawn.first().font.pointSize(), ContourChart::LabelPointSizeLarge);
+  QVERIFY2(drawn.size() >= 8 && onScreen >= 8,
+           qPrintable(QStringLiteral("%1 drawn, %2 on screen").arg(drawn.size()).arg(onScreen)));
+  for (int i = 0; i < drawn.size(); ++i) {
+    QVERIFY2(contour->drawnArea().contains(drawn[i].rect), qPrintable(drawn[i].text));
+    for (int j = 0; j < i; ++j)
+      QVERIFY2(!drawn[i].rect.intersects(drawn[j].rect), qPrintable(drawn[i].text));
+  }
 }
 
 QTEST_MAIN(TestExportSurface)
