@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double LineWidth = 1.0;
-// Room kept free around a text, in the drawing's pixels.
+// Room kept free between a text and the frame, in the drawing's pixels.
 constexpr double TextGap = 1.0;
 // Points of a piece tried for its text after the third.
 constexpr int MoreSpots = 12;
@@ -35,8 +35,11 @@ QRectF textExtent(const QFontMetricsF& fm, const QString& text)
 // thousands of pieces).
 class TextRoom {
  public:
-  TextRoom(const QRectF& area, const QSizeF& cell)
+  // gap: the room kept free around each text, so that two texts side by side
+  // never read as one number ("6,249,73").
+  TextRoom(const QRectF& area, const QSizeF& cell, const QSizeF& gap)
       : m_area(area),
+        m_gap(gap),
         m_cell(std::max(cell.width(), 1.0), std::max(cell.height(), 1.0)),
         m_columns(std::max(1, static_cast<int>(std::ceil(area.width() / m_cell.width())))),
         m_lines(std::max(1, static_cast<int>(std::ceil(area.height() / m_cell.height())))),
@@ -68,7 +71,7 @@ class TextRoom {
 
   void take(const QRectF& r)
   {
-    const QRectF kept = r.adjusted(-TextGap, -TextGap, TextGap, TextGap);
+    const QRectF kept = r.adjusted(-m_gap.width(), -m_gap.height(), m_gap.width(), m_gap.height());
     const auto [x0, x1, y0, y1] = span(kept);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
@@ -89,24 +92,25 @@ class TextRoom {
   }
 
   QRectF m_area;
+  QSizeF m_gap;
   QSizeF m_cell;
   int m_columns;
   int m_lines;
   QVector<QVector<QRectF>> m_cells;
 };
 
-// The points of a piece tried for its text: the third first, then points
-// spread along the rest of the piece, then its first two.
-QVector<int> spotsOf(int count)
+// The k-th point of a piece tried for its text: the third first, then points
+// spread along the rest of the piece, then its first two; -1 past the last.
+int spotOf(int count, int k)
 {
-  QVector<int> out{2};
-  const int rest = count - 3;
-  const int stride = std::max(1, (rest + MoreSpots - 1) / MoreSpots);
-  for (int i = 3; i < count; i += stride)
-    out.push_back(i);
-  out.push_back(1);
-  out.push_back(0);
-  return out;
+  if (k == 0)
+    return 2;
+  const int stride = std::max(1, (count - 3 + MoreSpots - 1) / MoreSpots);
+  const int along = count > 3 ? (count - 3 + stride - 1) / stride : 0;
+  if (k <= along)
+    return 3 + (k - 1) * stride;
+  k -= along;
+  return k == 1 ? 1 : k == 2 ? 0 : -1;
 }
 
 }  // namespace
@@ -222,7 +226,8 @@ QVector<ContourText> ContourChart::placeTexts(const QPaintDevice* device) const
   const QRectF frame = plot()->axisRect()->rect();
   // A pixel off the frame, so that no text touches it.
   const QRectF area = frame.adjusted(TextGap, TextGap, -TextGap, -TextGap);
-  TextRoom room(area, QSizeF(fm.horizontalAdvance(QStringLiteral("00,00")), fm.height()));
+  TextRoom room(area, QSizeF(fm.horizontalAdvance(QStringLiteral("00,00")), fm.height()),
+                QSizeF(fm.horizontalAdvance(u' '), TextGap));
   QHash<QString, QRectF> extents;  // ten levels, ten texts
   const auto fits = [&](const ContourPoint& p, const QRectF& extent, QPointF* baseline) {
     const QPointF at = m_layer->toPixel(p);
@@ -240,10 +245,13 @@ QVector<ContourText> ContourChart::placeTexts(const QPaintDevice* device) const
       e = extents.insert(l.text, textExtent(fm, l.text));
     const bool onPiece = l.piece >= 0 && l.piece < m_lines.pieces.size();
     const ContourPiece* piece = onPiece ? &m_lines.pieces[l.piece] : nullptr;
-    const QVector<int> spots = piece ? spotsOf(piece->count) : QVector<int>{-1};
-    for (int i : spots) {
+    for (int k = 0;; ++k) {
+      // Without its piece a text has its own point only.
+      const int i = piece ? spotOf(piece->count, k) : k == 0 ? 2 : -1;
+      if (i < 0)
+        break;
       QPointF baseline;
-      const QRectF r = fits(i < 0 ? l.at : m_lines.point(*piece, i), *e, &baseline);
+      const QRectF r = fits(piece ? m_lines.point(*piece, i) : l.at, *e, &baseline);
       if (r.isEmpty())
         continue;
       room.take(r);

@@ -76,13 +76,14 @@ DenseMap denseMap()
   return m;
 }
 
-// Every text inside the area and clear of every other one.
+// Every text inside the area and clear of every other one, side by side with
+// a gap between them, so that two never read as one number.
 void verifyApart(const QVector<ContourText>& texts, const QRectF& area)
 {
   for (int i = 0; i < texts.size(); ++i) {
     QVERIFY2(area.contains(texts[i].rect), qPrintable(texts[i].text));
     for (int j = 0; j < i; ++j)
-      QVERIFY2(!texts[i].rect.intersects(texts[j].rect),
+      QVERIFY2(!texts[i].rect.adjusted(-1, 0, 1, 0).intersects(texts[j].rect.adjusted(-1, 0, 1, 0)),
                qPrintable(texts[i].text + " over " + texts[j].text));
   }
 }

@@ -144,7 +144,8 @@ void TestExportSurface::contourTextsApartInPictures()
   for (int i = 0; i < drawn.size(); ++i) {
     QVERIFY2(contour->drawnArea().contains(drawn[i].rect), qPrintable(drawn[i].text));
     for (int j = 0; j < i; ++j)
-      QVERIFY2(!drawn[i].rect.intersects(drawn[j].rect), qPrintable(drawn[i].text));
+      QVERIFY2(!drawn[i].rect.adjusted(-1, 0, 1, 0).intersects(drawn[j].rect.adjusted(-1, 0, 1, 0)),
+               qPrintable(drawn[i].text));
   }
 }
 
