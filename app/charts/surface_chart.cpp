@@ -103,6 +103,8 @@ void SurfaceChart::createGraph()
   m_graph->setAxisX(newAxis(ColumnStep, MaxAxisSegments));
   m_graph->setAxisZ(newAxis(ColumnStep, MaxAxisSegments));
   m_graph->setAxisY(newAxis(ValueStep, MaxAxisSegments));
+  m_graph->axisY()->setLabelAutoRotation(90.0f);
+  m_graph->axisY()->setTitleFixed(false);
   Q3DTheme* theme = m_graph->activeTheme();
   theme->setType(Q3DTheme::ThemeQt);
   theme->setBackgroundColor(QColor(225, 225, 225));
