@@ -140,8 +140,10 @@ class ContourLayer : public QCPLayerable {
 
   void draw(QCPPainter* painter) override
   {
-    if (!m_chart->m_visible)
+    if (!m_chart->m_visible) {
+      m_chart->m_drawn.clear();
       return;
+    }
     const ContourLines& lines = m_chart->m_lines;
     QPolygonF px;
     for (const ContourPiece& piece : lines.pieces) {
