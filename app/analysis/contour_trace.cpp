@@ -180,11 +180,12 @@ ContourLines TraceContours(const MapSeries& map)
 QVector<ContourLabel> ContourLabels(const MapSeries& map, const ContourLines& lines)
 {
   QVector<ContourLabel> labels;
-  for (const ContourPiece& piece : lines.pieces) {
+  for (int i = 0; i < lines.pieces.size(); ++i) {
+    const ContourPiece& piece = lines.pieces[i];
     if (piece.count < 3 || piece.level < 0 || piece.level >= ContourLevelCount)
       continue;
     const ContourLevel& level = map.levels[static_cast<size_t>(piece.level)];
-    labels.append({piece.level, lines.point(piece, 2), level.label, level.color});
+    labels.append({piece.level, lines.point(piece, 2), level.label, level.color, i});
   }
   return labels;
 }

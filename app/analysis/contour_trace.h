@@ -48,6 +48,7 @@ struct ContourLabel {
   ContourPoint at;
   QString text;
   unsigned color = MapBlack;  // 0x00BBGGRR
+  int piece = -1;             // its piece in ContourLines::pieces, -1 for none
 };
 
 QVector<ContourLabel> ContourLabels(const MapSeries& map, const ContourLines& lines);

@@ -4,6 +4,13 @@
 // texts are drawn by the plot itself, so the picture output carries them, and
 // they follow a rectangle zoom. The bottom axis holds the columns, the left axis
 // the lines of the map.
+//
+// A text never covers another and never crosses the axis rectangle's edge: the
+// texts are placed each time the plot is drawn, measured with the font of that
+// drawing on its device (screen, picture, PDF page or report), since pictures
+// write them larger and a page at another resolution. A text that would cover
+// an earlier one moves along its piece; where no point of the piece has room
+// it is left out. At an edge it moves inwards just enough to stay whole.
 
 #include "analysis/contour_trace.h"
 #include "charts/linear_chart.h"
@@ -15,11 +22,13 @@
 
 class ContourLayer;
 
-// A level text as drawn: where (widget pixels), in what colour and font.
+// A level text as drawn: where its baseline starts and the room it takes (in
+// the drawing's pixels), in what colour and font.
 struct ContourText {
   int level = 0;
   QString text;
   QPointF pixel;
+  QRectF rect;
   QColor color;
   QFont font;
 };
@@ -40,8 +49,12 @@ class ContourChart : public LinearChart {
   void setContoursVisible(bool on);  // the series' active flag
   bool contoursVisible() const { return m_visible; }
 
-  // The texts the next drawing writes, in drawing order.
+  // The texts the next drawing on screen writes, in drawing order.
   QVector<ContourText> texts() const;
+  // The texts of the last drawing of any kind, as placed for it, and the axis
+  // rectangle they were kept inside.
+  const QVector<ContourText>& drawnTexts() const { return m_drawn; }
+  QRectF drawnArea() const { return m_drawnArea; }
 
   // Larger texts while a rectangle zoom is shown or the background is plain
   // (as for a picture), so they stay readable.
@@ -51,7 +64,12 @@ class ContourChart : public LinearChart {
 
  private:
   friend class ContourLayer;
+  // Places the texts for a drawing on `device` inside the axis rectangle.
+  QVector<ContourText> placeTexts(const QPaintDevice* device) const;
+
   ContourLines m_lines;
+  QVector<ContourText> m_drawn;
+  QRectF m_drawnArea;
   QVector<QColor> m_colors;
   QVector<ContourLabel> m_labels;
   ContourLayer* m_layer = nullptr;

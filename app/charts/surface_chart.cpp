@@ -1,6 +1,6 @@
 #include "charts/surface_chart.h"
 
-#include "common/formats.h"
+#include "charts/surface_axis.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,8 +23,11 @@ namespace {
 constexpr double NeutralDepthFactor = 3.0;
 constexpr int FullPercent = 100;
 constexpr int OpaqueAlpha = 255;
+// At most this many steps between labels: 0..12 by 1, 0..100 by 10, and the
+// value axis 0..20 by 2.
 constexpr int MaxAxisSegments = 12;
-constexpr int ValueAxisSegments = 10;
+constexpr double ColumnStep = 1.0;  // columns and lines are whole numbers
+constexpr double ValueStep = 0.1;   // values are labelled to one decimal
 // Stops of a continuous palette: enough that the run through the middle colour
 // looks straight.
 constexpr int SmoothStops = 64;
@@ -42,11 +45,11 @@ QColor withAlpha(QColor c, int transparencyPercent)
   return c;
 }
 
-void setAxis(QValue3DAxis* a, double min, double max, int segments)
+QValue3DAxis* newAxis(double finestStep, int maxSegments)
 {
-  a->setRange(static_cast<float>(min), static_cast<float>(max));
-  a->setSegmentCount(std::clamp(segments, 1, MaxAxisSegments));
-  a->setLabelFormat(QStringLiteral("%d"));
+  auto* a = new QValue3DAxis;
+  a->setFormatter(new SurfaceAxisFormatter(finestStep, maxSegments));
+  return a;
 }
 
 }  // namespace
@@ -97,9 +100,11 @@ void SurfaceChart::createGraph()
   m_graph->setActiveInputHandler(nullptr);  // the bars turn and zoom the view
   m_graph->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
   m_graph->setSelectionMode(QAbstract3DGraph::SelectionItem);
-  m_graph->setAxisX(new QValue3DAxis);
-  m_graph->setAxisZ(new QValue3DAxis);
-  m_graph->setAxisY(new QValue3DAxis);
+  m_graph->setAxisX(newAxis(ColumnStep, MaxAxisSegments));
+  m_graph->setAxisZ(newAxis(ColumnStep, MaxAxisSegments));
+  m_graph->setAxisY(newAxis(ValueStep, MaxAxisSegments));
+  m_graph->axisY()->setLabelAutoRotation(90.0f);
+  m_graph->axisY()->setTitleFixed(false);
   Q3DTheme* theme = m_graph->activeTheme();
   theme->setType(Q3DTheme::ThemeQt);
   theme->setBackgroundColor(QColor(225, 225, 225));
@@ -280,11 +285,19 @@ void SurfaceChart::applyAxes()
 {
   if (!m_graph)
     return;
-  setAxis(m_graph->axisX(), 0.0, m_bottomMax, static_cast<int>(m_bottomMax));
-  setAxis(m_graph->axisZ(), 0.0, m_depthMax, static_cast<int>(m_depthMax));
+  m_graph->axisX()->setRange(0.0f, static_cast<float>(m_bottomMax));
+  m_graph->axisZ()->setRange(0.0f, static_cast<float>(m_depthMax));
   // A flat map still needs an axis of some height; the range is kept as set.
   const double hi = m_valueMax > m_valueMin ? m_valueMax : m_valueMin + 1.0;
-  setAxis(m_graph->axisY(), m_valueMin, hi, ValueAxisSegments);
+  m_graph->axisY()->setRange(static_cast<float>(m_valueMin), static_cast<float>(hi));
+  m_graph->axisY()->setTitle(m_valueTitle);
+  m_graph->axisY()->setTitleVisible(!m_valueTitle.isEmpty());
+}
+
+void SurfaceChart::setValueTitle(const QString& title)
+{
+  m_valueTitle = title;
+  applyAxes();
 }
 
 void SurfaceChart::setDepthPercent(int percent)

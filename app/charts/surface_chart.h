@@ -57,6 +57,9 @@ class SurfaceChart : public QWidget {
   double bottomMaximum() const { return m_bottomMax; }
   void setDepthMaximum(double v);
   double depthMaximum() const { return m_depthMax; }
+  // The value axis' name with its unit ("Br, mT", "S, MPa").
+  void setValueTitle(const QString& title);
+  QString valueTitle() const { return m_valueTitle; }
 
   // The depth of the box in percent of its width, and how many depth units one
   // line spans (3 keeps the proportion the depth percentage gives).
@@ -128,6 +131,7 @@ class SurfaceChart : public QWidget {
   QTimer* m_hoverTimer = nullptr;
   QPoint m_hoverPos;
   QString m_lastTip;
+  QString m_valueTitle;
   QVector<double> m_values;
   QPoint m_drawnOrigin;  // map column and line of the drawn grid's first point
   int m_columns = 0;

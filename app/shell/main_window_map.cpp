@@ -212,6 +212,7 @@ void TForm1::BuildMapSeries()
   SurfaceChart* surface = Chart3->surface();
   surface->setMap(Map.closedColumns(), Map.closedLines(), Map.closed);
   surface->setValueRange(Map.surfaceAxis.min, Map.surfaceAxis.max);
+  surface->setValueTitle(options.stressMode ? QStringLiteral("S, MPa") : QStringLiteral("Br, mT"));
   applySurfaceLook();
 }
 

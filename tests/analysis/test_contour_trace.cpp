@@ -203,10 +203,12 @@ void TestContourTrace::labelsAtTheThirdPoint()
   QCOMPARE(labels.size(), withThree);
   QVERIFY(!labels.isEmpty());
   int i = 0;
-  for (const ContourPiece& p : lines.pieces) {
+  for (int k = 0; k < lines.pieces.size(); ++k) {
+    const ContourPiece& p = lines.pieces[k];
     if (p.count < 3)
       continue;
     const ContourLabel& l = labels[i++];
+    QCOMPARE(l.piece, k);  // the text may move along its own piece
     QCOMPARE(l.level, p.level);
     QCOMPARE(l.at.x, lines.point(p, 2).x);
     QCOMPARE(l.at.z, lines.point(p, 2).z);

@@ -1,13 +1,21 @@
 // The map views' chart components without a 3D context: the contour plot's
 // lines and level texts, and the surface's palette, proportions and zoom.
 
+#include "analysis/map_grid.h"
 #include "analysis/map_palette.h"
 #include "charts/chart.h"
+#include "charts/chart_export.h"
+#include "charts/report_pdf.h"
+#include "charts/surface_axis.h"
+#include "common/formats.h"
 
 #include <qcustomplot.h>
 
+#include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,14 +33,59 @@ ContourLines stairs(int levels)
   return l;
 }
 
-QVector<ContourLabel> labelsOf(const ContourLines& l)
+QVector<ContourLabel> labelsOf(const ContourLines& l, const QStringList& texts = {})
 {
   QVector<ContourLabel> out;
   const unsigned colors[] = {MapBlue,  MapBlue,  MapBlack, MapBlack, MapBlack,
                              MapBlack, MapBlack, MapBlack, MapRed,   MapRed};
-  for (const ContourPiece& p : l.pieces)
-    out.push_back({p.level, l.point(p, 2), QStringLiteral("L%1").arg(p.level), colors[p.level]});
+  for (int i = 0; i < l.pieces.size(); ++i) {
+    const ContourPiece& p = l.pieces[i];
+    if (p.count < 3)
+      continue;
+    const QString text = texts.isEmpty() ? QStringLiteral("L%1").arg(p.level) : texts[p.level];
+    out.push_back({p.level, l.point(p, 2), text, colors[p.level], i});
+  }
   return out;
+}
+
+// A 6 x 12 map (closed: 13 x 7 values) of bumps and dips, so every level
+// crosses it many times and pieces of neighbouring levels run side by side.
+struct DenseMap {
+  ContourLines lines;
+  QVector<ContourLabel> labels;
+};
+
+DenseMap denseMap()
+{
+  const int columns = 13;
+  const int lines = 7;
+  QVector<double> values;
+  for (int z = 0; z < lines; ++z)
+    for (int x = 0; x < columns; ++x)
+      values << 10.0 + 4.0 * std::sin(1.9 * x) * std::cos(1.7 * z) + 0.3 * x;
+  const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  QVector<double> levels;
+  QStringList texts;
+  for (int i = 0; i < ContourLevelCount; ++i) {
+    levels << *lo + (*hi - *lo) * (2 * i + 1) / 20.0;
+    texts << ContourLevelLabel(levels.back(), false);
+  }
+  DenseMap m;
+  m.lines = TraceContours(values, columns, lines, levels);
+  m.labels = labelsOf(m.lines, texts);
+  return m;
+}
+
+// Every text inside the area and clear of every other one, side by side with
+// a gap between them, so that two never read as one number.
+void verifyApart(const QVector<ContourText>& texts, const QRectF& area)
+{
+  for (int i = 0; i < texts.size(); ++i) {
+    QVERIFY2(area.contains(texts[i].rect), qPrintable(texts[i].text));
+    for (int j = 0; j < i; ++j)
+      QVERIFY2(!texts[i].rect.adjusted(-1, 0, 1, 0).intersects(texts[j].rect.adjusted(-1, 0, 1, 0)),
+               qPrintable(texts[i].text + " over " + texts[j].text));
+  }
 }
 
 QVector<QColor> levelColors()
@@ -118,7 +171,11 @@ class TestMapCharts : public QObject {
 
   void levelTextsGrowForZoomAndPlainBackground()
   {
-    const ContourLines lines = stairs(2);
+    // Two pieces in the middle of the plot, so their texts stay in the zoom
+    // below (a text whose piece is outside the plot is not drawn).
+    ContourLines lines = stairs(2);
+    for (ContourPoint& p : lines.points)
+      p = {p.x + 2.0, p.z + 2.5};
     m_contour->setContours(lines, levelColors(), labelsOf(lines));
     QCOMPARE(m_contour->texts().first().font.pointSize(), ContourChart::LabelPointSize);
     m_contour->setGradient(false);
@@ -159,6 +216,147 @@ class TestMapCharts : public QObject {
     const int without = countPixels(m_contour->picture(), textArea, isRed);
     m_contour->setContours(lines, levelColors(), labelsOf(lines));
     QVERIFY(countPixels(m_contour->picture(), textArea, isRed) > without + 5);
+  }
+
+  void levelTextsNeverOverlapNorLeaveThePlot_data()
+  {
+    QTest::addColumn<QString>("drawing");
+    QTest::newRow("screen") << "screen";
+    QTest::newRow("picture") << "picture";  // larger texts, as BMP and JPEG are written
+    QTest::newRow("PDF") << "PDF";
+    QTest::newRow("report") << "report";  // the page's resolution, scaled to the page
+  }
+  void levelTextsNeverOverlapNorLeaveThePlot()
+  {
+    QFETCH(QString, drawing);
+    const DenseMap map = denseMap();
+    m_contour->setContours(map.lines, levelColors(), map.labels);
+    if (drawing == "screen") {
+      // Each text at its third point would run into another or over the edge.
+      const QFontMetricsF fm(m_contour->labelFont(), m_contour.get());
+      const QRectF plot = m_contour->plotRect();
+      int clashes = 0;
+      QVector<QRectF> naive;
+      for (const ContourLabel& l : map.labels) {
+        const QRectF r =
+            fm.boundingRect(l.text).translated(m_contour->bottomAxis().valueToPixel(l.at.x),
+                                               m_contour->leftAxis().valueToPixel(l.at.z));
+        clashes += plot.contains(r) ? 0 : 1;
+        for (const QRectF& other : naive)
+          clashes += other.intersects(r) ? 1 : 0;
+        naive << r;
+      }
+      QVERIFY2(clashes > 3, "the map is dense enough to show the fault");
+      m_contour->replot();
+    } else {
+      QTemporaryDir dir;
+      const ExportLook look(*m_contour, false, false);
+      if (drawing == "picture")
+        QVERIFY(!m_contour->picture().isNull());
+      else if (drawing == "PDF")
+        QVERIFY(m_contour->savePdf(dir.filePath("c.pdf")));
+      else
+        QVERIFY(WriteReportPdf(dir.filePath("r.pdf"), ReportText{},
+                               {ReportFigure{"Contour", m_contour.get(), false, false, {}, true}}));
+    }
+    const QVector<ContourText> drawn = m_contour->drawnTexts();
+    QVERIFY2(drawn.size() >= 10, qPrintable(QString::number(drawn.size())));
+    QCOMPARE(drawn.first().font.pointSize(), drawing == "screen"
+                                                 ? ContourChart::LabelPointSize
+                                                 : ContourChart::LabelPointSizeLarge);
+    verifyApart(drawn, m_contour->drawnArea());
+    if (drawing == "screen") {
+      QCOMPARE(m_contour->texts().size(), drawn.size());  // as the screen was drawn
+      QCOMPARE(m_contour->texts().last().rect, drawn.last().rect);
+    }
+  }
+
+  void levelTextPlacement_data()
+  {
+    // Pieces in axis units (bottom 0..12, left 0..6), and where each text is
+    // expected: {piece, point}, point -1 for "moved inwards from its third point".
+    using Pieces = QVector<QVector<QPointF>>;
+    using Spots = QVector<QPoint>;
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<Spots>("spots");
+    QTest::newRow("apart: each at its third point")
+        << Pieces{{{2, 1}, {2, 2}, {2, 3}}, {{8, 1}, {8, 2}, {8, 3}}} << Spots{{0, 2}, {1, 2}};
+    QTest::newRow("at the right edge: moved in, whole")
+        << Pieces{{{11.8, 1}, {11.9, 2}, {12, 3}}} << Spots{{0, -1}};
+    QTest::newRow("at the top edge: moved in, whole")
+        << Pieces{{{4, 5.8}, {4, 5.9}, {4, 6}}} << Spots{{0, -1}};
+    QTest::newRow("over an earlier text: moves along its piece")
+        << Pieces{{{5, 1}, {5, 2}, {5, 3}}, {{1, 3}, {3, 3}, {5, 3}, {7, 3}, {9, 3}}}
+        << Spots{{0, 2}, {1, 3}};
+    QTest::newRow("no room on its piece: left out")
+        << Pieces{{{5, 3}, {5.01, 3}, {5.02, 3}}, {{5, 3}, {5.01, 3}, {5.02, 3}}} << Spots{{0, 2}};
+  }
+  void levelTextPlacement()
+  {
+    QFETCH(QVector<QVector<QPointF>>, pieces);
+    QFETCH(QVector<QPoint>, spots);
+    ContourLines lines;
+    for (const QVector<QPointF>& piece : pieces) {
+      lines.pieces.push_back(
+          {0, static_cast<int>(lines.points.size()), static_cast<int>(piece.size()), false});
+      for (const QPointF& p : piece)
+        lines.points.push_back({p.x(), p.y()});
+    }
+    m_contour->setContours(lines, levelColors(), labelsOf(lines, QStringList(10, "11,09")));
+    const QVector<ContourText> texts = m_contour->texts();
+    QCOMPARE(texts.size(), spots.size());
+    const auto pixelOf = [&](const ContourPoint& p) {
+      return QPointF(m_contour->bottomAxis().valueToPixel(p.x),
+                     m_contour->leftAxis().valueToPixel(p.z));
+    };
+    for (int i = 0; i < spots.size(); ++i) {
+      const ContourPiece& piece = lines.pieces[spots[i].x()];
+      if (spots[i].y() >= 0) {
+        QCOMPARE(texts[i].pixel, pixelOf(lines.point(piece, spots[i].y())));
+        continue;
+      }
+      const QPointF third = pixelOf(lines.point(piece, 2));
+      QVERIFY(texts[i].pixel != third);
+      // Moved by no more than its own size (and the pixel it keeps off the frame).
+      QVERIFY(std::abs(texts[i].pixel.x() - third.x()) <= texts[i].rect.width() + 2);
+      QVERIFY(std::abs(texts[i].pixel.y() - third.y()) <= texts[i].rect.height() + 2);
+    }
+    verifyApart(texts, m_contour->plotRect());
+  }
+
+  void surfaceAxisTicks_data()
+  {
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("finest");
+    QTest::addColumn<QString>("texts");
+    QTest::newRow("3x12 columns") << 0.0 << 12.0 << 1.0 << "0 1 2 3 4 5 6 7 8 9 10 11 12";
+    QTest::newRow("100 columns") << 0.0 << 100.0 << 1.0 << "0 10 20 30 40 50 60 70 80 90 100";
+    QTest::newRow("999 columns") << 0.0 << 999.0 << 1.0 << "0 100 200 300 400 500 600 700 800 900";
+    QTest::newRow("13 columns") << 0.0 << 13.0 << 1.0 << "0 2 4 6 8 10 12";
+    QTest::newRow("3 lines") << 0.0 << 3.0 << 1.0 << "0 1 2 3";
+    QTest::newRow("design value axis") << 0.0 << 20.0 << 0.1 << "0 2 4 6 8 10 12 14 16 18 20";
+    QTest::newRow("half the span beyond")
+        << -3.0 << 21.0 << 0.1 << "-2 0 2 4 6 8 10 12 14 16 18 20";
+    QTest::newRow("halves") << 13.0 << 16.0 << 0.1 << "13 13,5 14 14,5 15 15,5 16";
+    QTest::newRow("tenths") << 14.0 << 15.0 << 0.1
+                            << "14 14,1 14,2 14,3 14,4 14,5 14,6 14,7 14,8 14,9 15";
+    QTest::newRow("MPa") << 1266.0 << 2737.0 << 0.1 << "1400 1600 1800 2000 2200 2400 2600";
+    QTest::newRow("flat") << 5.0 << 5.0 << 0.1 << "5";
+  }
+  void surfaceAxisTicks()
+  {
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, finest);
+    QFETCH(QString, texts);
+    const SurfaceAxisTicks ticks = SurfaceTicks(min, max, finest, 12);
+    QCOMPARE(ticks.texts.join(' '), texts);
+    for (int i = 0; i < ticks.values.size(); ++i) {
+      double read = 0.0;
+      QVERIFY(numfmt::readReal(ticks.texts[i], &read));
+      QCOMPARE(read, ticks.values[i]);  // each text names its own tick
+    }
   }
 
   void bandedPaletteHasHardEdgesBetween64Steps()

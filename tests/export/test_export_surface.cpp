@@ -2,6 +2,7 @@
 // need OpenGL (run under xvfb-run).
 
 #include "charts/chart_export.h"
+#include "charts/contour_chart.h"
 #include "charts/map_chart.h"
 #include "charts/surface_chart.h"
 #include "common/clock.h"
@@ -32,6 +33,8 @@ class TestExportSurface : public QObject {
   void reportOfAMapViewHasItsPages();
   void surfaceInAPdfIsPrinted_data();
   void surfaceInAPdfIsPrinted();
+  void contourTextsApartInPictures_data();
+  void contourTextsApartInPictures();
 
  private:
   QString output(const QString& name) const { return m_dir->filePath("Output/" + name); }
@@ -156,6 +159,45 @@ void TestExportSurface::surfaceInAPdfIsPrinted()
                          .match(QString::fromLatin1(bytes));
     QCOMPARE(box.captured(1).toDouble(), double(shown.width()));
     QCOMPARE(box.captured(2).toDouble(), double(shown.height()));
+  }
+}
+
+void TestExportSurface::contourTextsApartInPictures_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::newRow("BMP") << "c.bmp";
+  QTest::newRow("PDF") << "c.pdf";
+  QTest::newRow("report") << "r.pdf";
+}
+
+// The stripes of the loaded counts cross the 6 x 12 map many times: the
+// pictures write the level texts larger than the screen, and at their own
+// resolution, yet none covers another or crosses the plot's edge.
+void TestExportSurface::contourTextsApartInPictures()
+{
+  QFETCH(QString, name);
+  TForm1& f = *m_form;
+  f.N24->trigger();  // contour 6 x 12
+  ContourChart* contour = f.Chart3->contour();
+  contour->replot();
+  const int onScreen = int(contour->drawnTexts().size());
+  m_prompts->saveAnswers << output(name);
+  if (name == "r.pdf") {
+    f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+    f.Inspectionreport1->trigger();
+  } else {
+    (name.endsWith(".bmp") ? f.BitBtn10 : f.BitBtn12)->click();
+  }
+  QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
+  const QVector<ContourText> drawn = contour->drawnTexts();
+  QCOMPARE(drawn.first().font.pointSize(), ContourChart::LabelPointSizeLarge);
+  QVERIFY2(drawn.size() >= 8 && onScreen >= 8,
+           qPrintable(QStringLiteral("%1 drawn, %2 on screen").arg(drawn.size()).arg(onScreen)));
+  for (int i = 0; i < drawn.size(); ++i) {
+    QVERIFY2(contour->drawnArea().contains(drawn[i].rect), qPrintable(drawn[i].text));
+    for (int j = 0; j < i; ++j)
+      QVERIFY2(!drawn[i].rect.adjusted(-1, 0, 1, 0).intersects(drawn[j].rect.adjusted(-1, 0, 1, 0)),
+               qPrintable(drawn[i].text));
   }
 }
 

@@ -5,7 +5,9 @@
 #include "analysis/map_palette.h"
 #include "analysis/test_statistics_grid.h"
 #include "charts/chart.h"
+#include "charts/surface_axis.h"
 #include "common/clock.h"
+#include "common/formats.h"
 #include "common/program_folder.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/QValue3DAxis>
 
 #include <cmath>
 
@@ -63,6 +67,56 @@ bool yellowish(QColor c)
   return c.red() > 150 && c.green() > 150 && c.blue() < c.green() - 80;
 }
 
+// 72 counts between 14,00 and 14,50: a value axis of 14..15.
+QStringList narrowCounts()
+{
+  QStringList cells;
+  for (int i = 0; i < 72; ++i)
+    cells << (i % 3 == 0 ? QStringLiteral("14,50") : QStringLiteral("14,00"));
+  return cells;
+}
+
+QString numbersFrom(int first, int last, int step)
+{
+  QStringList out;
+  for (int v = first; v <= last; v += step)
+    out << QString::number(v);
+  return out.join(' ');
+}
+
+// The labels as the graph draws them: each a number with one decimal at most,
+// standing at its own value on the axis, in equal round steps.
+void verifyTicks(QValue3DAxis* axis)
+{
+  const auto* formatter = qobject_cast<SurfaceAxisFormatter*>(axis->formatter());
+  QVERIFY(formatter);
+  const QStringList labels = axis->labels();
+  const QList<float> at = formatter->tickPositions();
+  QCOMPARE(at.size(), labels.size());
+  QVERIFY(labels.size() >= 2);
+  const double min = axis->min();
+  const double span = axis->max() - axis->min();
+  QList<double> values;
+  for (int i = 0; i < labels.size(); ++i) {
+    double v = 0.0;
+    QVERIFY2(numfmt::readReal(labels[i], &v), qPrintable(labels[i]));
+    QVERIFY2(!labels[i].contains(QRegularExpression(QStringLiteral(",\\d\\d"))),
+             qPrintable(labels[i]));
+    QVERIFY2(std::abs(min + at[i] * span - v) < 1e-4 * span,
+             qPrintable(labels[i] + " stands at " + QString::number(min + at[i] * span)));
+    values << v;
+  }
+  const double step = values[1] - values[0];
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  QVERIFY2(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+               std::abs(mantissa - 5) < 1e-6,
+           qPrintable(QString::number(step)));
+  for (int i = 1; i < values.size(); ++i)
+    QVERIFY2(std::abs(values[i] - values[i - 1] - step) < 1e-6 * span,
+             qPrintable(labels.join(' ')));
+  QVERIFY(values.first() - min < step + 1e-9 && axis->max() - values.last() < step + 1e-9);
+}
+
 }  // namespace
 
 class TestSurfaceWindow : public QObject {
@@ -89,6 +143,8 @@ class TestSurfaceWindow : public QObject {
   void tipNamesThePaletteEntry();
   void switchingViewsRebuildsForTheShownView();
   void surfaceDrawnOnScreenAfterEverySwitch();
+  void axisLabelsStandAtTheirTicks_data();
+  void axisLabelsStandAtTheirTicks();
 
  private:
   void load(const QStringList& cells) { m_window.load(cells); }
@@ -299,6 +355,63 @@ void TestSurfaceWindow::surfaceDrawnOnScreenAfterEverySwitch()
                               "the lowest values are on screen", 5000);
     QVERIFY2(countPixels(onScreen().toImage(), yellowish) > 50, "the highest values too");
   }
+}
+
+void TestSurfaceWindow::axisLabelsStandAtTheirTicks_data()
+{
+  QTest::addColumn<int>("item");  // place in the View menu, 0-based
+  QTest::addColumn<int>("x");     // columns of the custom map
+  QTest::addColumn<QStringList>("cells");
+  QTest::addColumn<bool>("stress");
+  QTest::addColumn<QString>("bottom");
+  QTest::addColumn<QString>("depth");
+  QTest::addColumn<QString>("values");  // empty: checked by the rules of every axis
+  QTest::addColumn<QString>("title");
+  const QString columns = numbersFrom(0, 12, 1);
+  QTest::newRow("3x12") << 4 << 30 << pipeSections() << false << columns << "0 1 2 3"
+                        << ""
+                        << "Br, mT";
+  QTest::newRow("6x12") << 5 << 30 << pipeSections() << false << columns << "0 1 2 3 4 5 6"
+                        << ""
+                        << "Br, mT";
+  QTest::newRow("custom 100 x 6") << 7 << 100 << pipeSections() << false << numbersFrom(0, 100, 10)
+                                  << "0 1 2 3 4 5 6"
+                                  << ""
+                                  << "Br, mT";
+  QTest::newRow("tenths of mT") << 5 << 30 << narrowCounts() << false << columns << "0 1 2 3 4 5 6"
+                                << "14 14,1 14,2 14,3 14,4 14,5 14,6 14,7 14,8 14,9 15"
+                                << "Br, mT";
+  QTest::newRow("stress mode") << 4 << 30 << pipeSections() << true << columns << "0 1 2 3"
+                               << ""
+                               << "S, MPa";
+}
+
+void TestSurfaceWindow::axisLabelsStandAtTheirTicks()
+{
+  QFETCH(int, item);
+  QFETCH(int, x);
+  QFETCH(QStringList, cells);
+  QFETCH(bool, stress);
+  QFETCH(QString, bottom);
+  QFETCH(QString, depth);
+  QFETCH(QString, values);
+  QFETCH(QString, title);
+  TForm1& f = *m_form;
+  load(cells);
+  f.ScrollBar6->setValue(x);
+  f.ViewGroup->actions()[item]->trigger();
+  if (stress)
+    f.Converttostress1->trigger();
+  Q3DSurface* g = f.Chart3->surface()->graph();
+  QVERIFY(QTest::qWaitForWindowExposed(g));
+  QCOMPARE(g->axisX()->labels().join(' '), bottom);
+  QCOMPARE(g->axisZ()->labels().join(' '), depth);
+  if (!values.isEmpty())
+    QCOMPARE(g->axisY()->labels().join(' '), values);
+  for (QValue3DAxis* axis : {g->axisX(), g->axisZ(), g->axisY()})
+    verifyTicks(axis);
+  QCOMPARE(g->axisY()->title(), title);
+  QVERIFY(g->axisY()->isTitleVisible());
 }
 
 QTEST_MAIN(TestSurfaceWindow)
