@@ -12,11 +12,11 @@
 #include "shell/main_window.h"
 #include "shell/panel.h"
 #include "support/scripted_prompts.h"
+#include "support/sim_process.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -90,26 +90,9 @@ struct Bench {
 };
 
 // A simulated instrument in its own process.
-class Simulator {
+class Simulator : public SimProcess {
  public:
-  explicit Simulator(QStringList args)
-  {
-    m_process.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"), args << "--quiet");
-    m_process.waitForStarted(5000);
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-    }
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-  }
-  ~Simulator()
-  {
-    m_process.kill();
-    m_process.waitForFinished(5000);
-  }
-  const QString& path() const { return m_path; }
-
- private:
-  QProcess m_process;
-  QString m_path;
+  explicit Simulator(QStringList args) { start(args << "--quiet"); }
 };
 
 // Fixed time; a pause lasts until the answer has stopped growing, at most as
