@@ -257,7 +257,10 @@ void TestToolExport::fullDiskKeepsTheOldFile()
   QVERIFY2(r.err.contains(reason), qPrintable(r.err));
   QVERIFY2(r.err.contains(out), qPrintable(r.err));
   if (full) {
+    // The link and the device stay: a writer that replaced the link's target by
+    // a file would, run as root, have made /dev/full a plain file.
     QVERIFY(QFileInfo(out).isSymLink());
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
   } else {
     QCOMPARE(fileBytes(out), old);
   }
