@@ -16,10 +16,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include "silent_prompts.h"
+#include "support/sim_process.h"
 #include "wait_for.h"
 
 #include <cstdio>
@@ -103,14 +103,12 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "cannot write the measurement file\n");
     return 1;
   }
-  QProcess sim;
-  sim.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"),
-            {QStringLiteral("--files"), dir.path(), QStringLiteral("--quiet")});
-  if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(10000)) {
+  SimProcess sim;
+  if (!sim.start({QStringLiteral("--files"), dir.path(), QStringLiteral("--quiet")})) {
     std::fprintf(stderr, "rz37m-sim did not start\n");
     return 1;
   }
-  const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+  const QString path = sim.path();
 
   SilentPrompts prompts;
   SystemClock clock;
@@ -183,7 +181,6 @@ int main(int argc, char** argv)
       "cuts the answer and enters measurement mode; entry: measurement mode alone\n");
   std::printf("worst ratio %.2f%% of the wire time (target: at most 2%%)\n", worstRatio);
   form.ComPort1->Close();
-  sim.kill();
-  sim.waitForFinished(5000);
+  sim.stop();
   return 0;
 }

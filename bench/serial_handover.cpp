@@ -9,12 +9,12 @@
 
 #include "device/com_port.h"
 #include "serial_pty.h"
+#include "support/sim_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 
 #include <atomic>
@@ -114,14 +114,14 @@ void throughput(long long total)
 
 void download(const QString& sim, bool pace)
 {
-  QProcess process;
-  process.start(sim, pace ? QStringList{QStringLiteral("--pace"), QStringLiteral("--quiet")}
-                          : QStringList{QStringLiteral("--quiet")});
-  if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000)) {
+  SimProcess process;
+  if (!process.start(pace ? QStringList{QStringLiteral("--pace"), QStringLiteral("--quiet")}
+                          : QStringList{QStringLiteral("--quiet")},
+                     sim)) {
     std::printf("simulator: could not start %s\n", qPrintable(sim));
     return;
   }
-  const QString path = QString::fromLocal8Bit(process.readLine()).trimmed();
+  const QString path = process.path();
   TComPort port;
   QByteArray answer;
   long long events = 0;
@@ -150,8 +150,7 @@ void download(const QString& sim, bool pace)
       pace ? "paced  " : "unpaced", static_cast<long long>(answer.size()), ms, events, wire,
       ms / wire);
   port.Close();
-  process.terminate();
-  process.waitForFinished(5000);
+  process.stop(SimProcess::Stop::Terminate);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "silent_prompts.h"
+#include "support/sim_process.h"
 #include "wait_for.h"
 
 #include <cstdio>
@@ -99,7 +100,10 @@ long residentKiB()
 // The simulator on a fixed link, so the window's port name never changes.
 class Simulator {
  public:
-  Simulator(QString files, QString link) : m_files(std::move(files)), m_link(std::move(link)) {}
+  Simulator(QString files, QString link) : m_files(std::move(files)), m_link(std::move(link))
+  {
+    m_sim.process().setStandardErrorFile(QProcess::nullDevice());
+  }
   ~Simulator() { stop(false); }
 
   bool start(const char* fault)
@@ -109,29 +113,15 @@ class Simulator {
                      QStringLiteral("--quiet")};
     if (fault)
       args << QStringLiteral("--fault") << QString::fromLatin1(fault);
-    m_proc = std::make_unique<QProcess>();
-    m_proc->setStandardErrorFile(QProcess::nullDevice());
-    m_proc->start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"), args);
-    return m_proc->waitForStarted(5000) && m_proc->waitForReadyRead(10000) &&
-           m_proc->canReadLine() && !m_proc->readLine().trimmed().isEmpty();
+    return m_sim.start(args);
   }
   // A kill leaves the instrument's side of the line without a word.
-  void stop(bool kill)
-  {
-    if (!m_proc)
-      return;
-    if (kill)
-      m_proc->kill();
-    else
-      m_proc->terminate();
-    m_proc->waitForFinished(5000);
-    m_proc.reset();
-  }
+  void stop(bool kill) { m_sim.stop(kill ? SimProcess::Stop::Kill : SimProcess::Stop::Terminate); }
 
  private:
   QString m_files;
   QString m_link;
-  std::unique_ptr<QProcess> m_proc;
+  SimProcess m_sim;
 };
 
 struct Tally {

@@ -1,5 +1,6 @@
 #include "analysis/stress_table.h"
 
+#include "common/atomic_file.h"
 #include "common/formats.h"
 #include "common/text_lines.h"
 
@@ -7,7 +8,6 @@
 #include <optional>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -168,25 +168,7 @@ bool SaveStressTable(const StressTable& table, const QString& path, QString* rea
   }
   QStringEncoder encode(QStringConverter::System);
   const QByteArray bytes = encode(text);
-  QSaveFile file(path);
-  qint64 done = 0;
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  // A short write is reported as a smaller success: write the rest again
-  // until it goes through or fails with the system's reason.
-  while (ok && done < bytes.size()) {
-    const qint64 w = file.write(bytes.constData() + done, bytes.size() - done);
-    ok = w > 0;
-    done += ok ? w : 0;
-  }
-  ok = ok && file.size() == bytes.size() && file.commit();
-  if (!ok) {
-    if (reason)
-      *reason = file.error() != QFileDevice::NoError
-                    ? file.errorString()
-                    : QStringLiteral("the data could not be written");
-    file.cancelWriting();
-  }
-  return ok;
+  return writeFileAtomically(path, bytes, reason);
 }
 
 bool ApplyStressItem(const StressTable& table, int row, StressLaw* law, QString* message)

@@ -4,7 +4,9 @@
 #include "charts/chart_series.h"
 #include "charts/surface_chart.h"
 #include "charts/write_failure.h"
+#include "common/atomic_file.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ bool fail(QString* error, const QString& path, const QString& reason)
 
 // The page is `page` points, one point per pixel on screen; the image covers it
 // at whatever resolution it was made.
-bool writeImagePdf(const QImage& image, const QSizeF& page, QSaveFile& file)
+bool writeImagePdf(const QImage& image, const QSizeF& page, QIODevice& file)
 {
   QPdfWriter pdf(&file);
   pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
@@ -96,9 +97,9 @@ bool saveImageFile(const QImage& image, const QString& path, PictureFormat forma
 {
   if (image.isNull())
     return fail(error, path, QStringLiteral("the 3D view gave no picture (it needs OpenGL)"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(error, path, file.errorString());
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
   bool written = false;
   QString reason;
   if (format == PictureFormat::Pdf) {
@@ -113,12 +114,10 @@ bool saveImageFile(const QImage& image, const QString& path, PictureFormat forma
     written = writer.write(image.convertToFormat(QImage::Format_RGB32));
     reason = writer.errorString();
   }
-  if (!written) {
-    file.cancelWriting();
+  if (!written)
     return fail(error, path, reason);
-  }
-  if (!file.commit())
-    return fail(error, path, file.errorString());
+  if (!writeFileAtomically(path, bytes, &reason))
+    return fail(error, path, reason);
   return true;
 }
 

@@ -1,18 +1,19 @@
 // Picture output of a chart: BMP and JPEG through QImage, PDF as vector drawing.
-// Files are written through QSaveFile, so a failure leaves an existing file as
-// it was and reports why.
+// Each picture is made in memory and then written as a whole file, so a
+// failure leaves an existing file as it was and reports why.
 
 #include "charts/chart_base.h"
 #include "charts/write_failure.h"
+#include "common/atomic_file.h"
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -35,28 +36,25 @@ QImage Chart::picture() const
 
 bool Chart::writePicture(const QString& path, const char* format, int quality, QString* error)
 {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(error, path, file.errorString());
   const QImage image = picture();
-  if (image.isNull()) {
-    // A chart with no size on screen gives no picture; an empty file would
-    // look like a saved one.
-    file.cancelWriting();
+  // A chart with no size on screen gives no picture; an empty file would look
+  // like a saved one.
+  if (image.isNull())
     return fail(error, path,
                 QStringLiteral("the chart gave no picture (it has no size on screen)"));
-  }
-  QImageWriter writer(&file, format);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   if (quality >= 0) {
     writer.setQuality(quality);
     writer.setOptimizedWrite(true);
   }
-  if (!writer.write(image)) {
-    file.cancelWriting();
+  if (!writer.write(image))
     return fail(error, path, writer.errorString());
-  }
-  if (!file.commit())
-    return fail(error, path, file.errorString());
+  QString reason;
+  if (!writeFileAtomically(path, bytes, &reason))
+    return fail(error, path, reason);
   return true;
 }
 
@@ -77,17 +75,15 @@ bool Chart::savePng(const QString& path, QString* error)
 
 bool Chart::savePdf(const QString& path, QString* error)
 {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(error, path, file.errorString());
   const QSize size = this->size();
-  if (size.isEmpty()) {
-    file.cancelWriting();
+  if (size.isEmpty())
     return fail(error, path,
                 QStringLiteral("the chart gave no picture (it has no size on screen)"));
-  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(&buffer);
     pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     // Fonts are given in points: at the screen's resolution they keep the
     // proportions they have on screen (the writer's default 1200 dpi makes
@@ -98,16 +94,15 @@ bool Chart::savePdf(const QString& path, QString* error)
         QPageLayout(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QCPPainter painter;
-    if (!painter.begin(&pdf)) {
-      file.cancelWriting();
+    if (!painter.begin(&pdf))
       return fail(error, path, QStringLiteral("the PDF drawing could not be started"));
-    }
     painter.setMode(QCPPainter::pmVectorized);
     painter.setWindow(QRect(QPoint(0, 0), size));
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
   }
-  if (!file.commit())
-    return fail(error, path, file.errorString());
+  QString reason;
+  if (!writeFileAtomically(path, bytes, &reason))
+    return fail(error, path, reason);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "charts/graph_series_plot.h"
 
 #include "charts/chart_series.h"
+#include "common/formats.h"
 
 #include <qcustomplot.h>
 
@@ -46,7 +47,7 @@ class DotGraph : public QCPGraph {
       return spots;
     std::vector<bool> taken(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
     for (const QPointF& p : scatters) {
-      const QPoint px = p.toPoint();
+      const QPoint px = numfmt::nearestPoint(p);
       if (!area.contains(px))
         continue;
       const size_t cell =

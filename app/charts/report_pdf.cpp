@@ -3,15 +3,16 @@
 #include "charts/chart_base.h"
 #include "charts/chart_export.h"
 #include "charts/write_failure.h"
+#include "common/atomic_file.h"
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -230,9 +231,9 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
       return fail(error, path,
                   QStringLiteral("the picture of \"%1\" could not be made").arg(f.caption));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(error, path, file.errorString());
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
   const HeadingLayout heading = layoutHeading(text);
   const int pages = int(heading.tableRowsPerPage.size()) + int(figures.size());
   {
@@ -243,10 +244,8 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
     pdf.setTitle(text.title);
     pdf.setPageLayout(QPageLayout(A4, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QCPPainter painter;
-    if (!painter.begin(&pdf)) {
-      file.cancelWriting();
+    if (!painter.begin(&pdf))
       return fail(error, path, QStringLiteral("the PDF drawing could not be started"));
-    }
     int page = 0;
     for (const auto& [first, n] : heading.tableRowsPerPage) {
       if (page > 0)
@@ -265,7 +264,8 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
     }
     painter.end();
   }
-  if (!file.commit())
-    return fail(error, path, file.errorString());
+  QString reason;
+  if (!writeFileAtomically(path, bytes, &reason))
+    return fail(error, path, reason);
   return true;
 }

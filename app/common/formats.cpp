@@ -75,6 +75,11 @@ int nearestInt(double x)
       std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+QPoint nearestPoint(const QPointF& p)
+{
+  return QPoint(nearestInt(p.x()), nearestInt(p.y()));
+}
+
 QString fixed(double x, int significant, int decimals)
 {
   if (!std::isfinite(x))

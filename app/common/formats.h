@@ -5,6 +5,8 @@
 // thousands separator " ", list separator ";", time "H:mm:ss", date "dd.MM.yyyy".
 
 #include <QDateTime>
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 
 namespace numfmt {
@@ -31,6 +33,10 @@ bool readInt(const QString& text, int* value);
 long long nearest(double x);
 // The same for an int.
 int nearestInt(double x);
+// A drawing position as the nearest whole pixel, each coordinate as nearestInt
+// gives it: a value far off an axis (a runaway stress law, a crafted file) lands
+// far outside every drawing instead of on a conversion an int cannot hold.
+QPoint nearestPoint(const QPointF& p);
 
 // Fixed notation rounded to `significant` significant digits (halves away from
 // zero) and printed with exactly `decimals` decimals and the decimal comma; when

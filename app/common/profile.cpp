@@ -1,7 +1,8 @@
 #include "common/profile.h"
 
+#include "common/atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -168,30 +169,5 @@ QByteArray Profile::text() const
 
 bool Profile::save(const QString& path, QString* reason) const
 {
-  const QByteArray bytes = text();
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  qint64 done = 0;
-  // A short write is reported as a smaller success: write the rest again until
-  // it goes through or fails with the system's reason.
-  while (ok && done < bytes.size()) {
-    const qint64 w = file.write(bytes.constData() + done, bytes.size() - done);
-    ok = w > 0;
-    done += ok ? w : 0;
-  }
-  ok = ok && file.size() == bytes.size();
-  if (!ok) {
-    if (reason)
-      *reason = file.error() != QFileDevice::NoError
-                    ? file.errorString()
-                    : QStringLiteral("the data could not be written");
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    if (reason)
-      *reason = file.errorString();
-    return false;
-  }
-  return true;
+  return writeFileAtomically(path, text(), reason);
 }

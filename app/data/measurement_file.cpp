@@ -1,11 +1,11 @@
 #include "data/measurement_file.h"
 
+#include "common/atomic_file.h"
 #include "common/formats.h"
 #include "common/text_lines.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,11 +20,28 @@ bool isSeparatorLine(QByteArrayView line)
   return line.isEmpty() || line == QByteArrayView(SeparatorLine);
 }
 
-// The Br cell of a count line: two characters, a comma, two characters. The
-// characters between them are not looked at, so a decimal point reads as well.
-QString brCell(const QString& line, int offset)
+bool isDigit(QChar c)
 {
-  return line.mid(offset + 9, 2) + numfmt::DecimalSeparator + line.mid(offset + 12, 2);
+  return c >= u'0' && c <= u'9';
+}
+
+// The Br cell of a count line: the pairs at positions 10-11 and 13-14 joined by
+// a comma; the characters at 9 and 12 are not looked at, so a decimal point
+// reads as well. Each pair is two digits, the first may be a minus and a digit
+// (-1,50); anything else (a cut-off line, "99,e9", "+-,25") is no count, so
+// what is read is always a number the file can hold again as it was read.
+std::optional<QString> brCell(const QString& line, int offset)
+{
+  if (line.size() < offset + 14)
+    return std::nullopt;
+  const QChar a = line[offset + 9];
+  const QChar b = line[offset + 10];
+  const QChar c = line[offset + 12];
+  const QChar d = line[offset + 13];
+  if (!(isDigit(a) || a == u'-') || !isDigit(b) || !isDigit(c) || !isDigit(d))
+    return std::nullopt;
+  const QChar cell[] = {a, b, numfmt::DecimalSeparator, c, d};
+  return QString(cell, 5);
 }
 
 QString shownLine(const QString& line)
@@ -88,9 +105,11 @@ std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
       continue;
     const QString line = QString::fromLatin1(lines[i]);
     const int o = line.size() == DatedLineLength ? DatePrefixLength : 0;
-    QString br = brCell(line, o);
-    double v = 0.0;
-    if (!numfmt::readReal(br, &v)) {
+    const QString time = line.mid(o, 8);
+    std::optional<QString> br = brCell(line, o);
+    // A time that begins with the byte-order mark's bytes would lose them when
+    // its line is written first in a file and read again.
+    if (!br || time.startsWith(QString::fromLatin1(Utf8Bom))) {
       if (error) {
         error->kind = MeasurementFileError::Kind::BadLine;
         error->line = i + 1;
@@ -98,7 +117,7 @@ std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
       }
       return std::nullopt;
     }
-    rows[r].cell = {MeasurementGrid::countNumberCell(r, line.mid(o, 8)), std::move(br)};
+    rows[r].cell = {MeasurementGrid::countNumberCell(r, time), std::move(*br)};
   }
   return rows;
 }
@@ -145,42 +164,12 @@ QByteArray measurementLines(const MeasurementGrid& grid, int firstRow, int lastR
 
 namespace {
 
-// Writes all of data, unbuffered. The platform reports a short write (disk
-// full, file size limit) as a success of fewer bytes, so the rest is written
-// again until it goes through or fails with the system's reason.
-bool writeAll(QFileDevice& file, const QByteArray& data)
-{
-  qint64 done = 0;
-  while (done < data.size()) {
-    const qint64 w = file.write(data.constData() + done, data.size() - done);
-    if (w <= 0)
-      return false;
-    done += w;
-  }
-  return true;
-}
-
-QString reasonOf(const QFileDevice& file)
-{
-  return file.error() != QFileDevice::NoError ? file.errorString()
-                                              : QStringLiteral("the data could not be written");
-}
-
 bool replaceWhole(const QString& path, const QByteArray& lines, MeasurementFileError* err)
 {
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, lines);
-  ok = ok && file.size() == lines.size();  // nothing short is ever put in place
-  if (!ok) {
-    err->reason = reasonOf(file);
-    file.cancelWriting();
-  } else if (!file.commit()) {
-    ok = false;
-    err->reason = reasonOf(file);
-  }
-  if (!ok)
-    err->kind = MeasurementFileError::Kind::Write;
-  return ok;
+  if (writeFileAtomically(path, lines, &err->reason))
+    return true;
+  err->kind = MeasurementFileError::Kind::Write;
+  return false;
 }
 
 // The folder lets no new file be made beside the file, but the file itself may
@@ -195,11 +184,11 @@ bool rewriteInPlace(const QString& path, const QByteArray& lines, MeasurementFil
 {
   QFile file(path);
   const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-                  writeAll(file, lines) && file.size() == lines.size();
+                  writeWhole(file, lines) && file.size() == lines.size();
   if (!ok) {
     err->kind = file.isOpen() ? MeasurementFileError::Kind::RewriteInPlace
                               : MeasurementFileError::Kind::Write;
-    err->reason = reasonOf(file);
+    err->reason = writeFailureReason(file);
   }
   return ok;
 }
@@ -209,7 +198,7 @@ bool append(const QString& path, const QByteArray& lines, MeasurementFileError* 
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
     err->kind = MeasurementFileError::Kind::Append;
-    err->reason = reasonOf(file);
+    err->reason = writeFailureReason(file);
     return false;
   }
   const qint64 oldSize = file.size();
@@ -222,10 +211,11 @@ bool append(const QString& path, const QByteArray& lines, MeasurementFileError* 
       out += CrLf;
   }
   out += SeparatorLine + CrLf + lines;
-  const bool ok = file.seek(oldSize) && writeAll(file, out) && file.size() == oldSize + out.size();
+  const bool ok =
+      file.seek(oldSize) && writeWhole(file, out) && file.size() == oldSize + out.size();
   if (!ok) {
     err->kind = MeasurementFileError::Kind::Append;
-    err->reason = reasonOf(file);
+    err->reason = writeFailureReason(file);
     file.resize(oldSize);  // the old data stay exactly as they were
     return false;
   }

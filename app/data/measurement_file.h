@@ -2,7 +2,8 @@
 // Measurement files: one 8-bit text line per grid row, ended by CR LF.
 //
 //   count line      "10:42:05;05,43"  time (8 characters), any character, Br as
-//                                      two characters, any character, two characters
+//                                      two digits (or a minus and a digit), any
+//                                      character, two digits
 //   dated count     "07.12.2026;10:42:05;05,43"  exactly 25 characters; the
 //                                      11-character date prefix is ignored
 //   separator       an empty line or exactly 14 blanks
@@ -36,8 +37,8 @@ inline const QByteArray SeparatorLine = QByteArrayLiteral("              ");  //
 
 // Reads a whole measurement file into grid rows: row 0 the headers " Time" and
 // " Br, mT", row 1 empty, then one row per line. Nothing is returned unless every
-// count line gives a Br that converts to a number, so a caller can keep its old
-// grid when a file is bad.
+// count line holds its Br digit pairs in their places, so a caller can keep its
+// old grid when a file is bad, and every row read is written back as it was read.
 std::optional<QVector<GridRow>> readMeasurementFile(const QString& path,
                                                     MeasurementFileError* error);
 

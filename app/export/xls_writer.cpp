@@ -1,7 +1,8 @@
 #include "export/xls_writer.h"
 
+#include "common/atomic_file.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -196,15 +197,8 @@ bool writeXlsFile(const QString& path, const XlsSeries& series, bool labelsAllow
     }
     return false;
   };
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(file.errorString());
-  if (file.write(*bytes) != bytes->size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
+  QString reason;
+  if (!writeFileAtomically(path, *bytes, &reason))
     return fail(reason);
-  }
-  if (!file.commit())
-    return fail(file.errorString());
   return true;
 }

@@ -87,13 +87,7 @@ void TForm1::createComponents()
   frame->setContentsMargins(GridFrame, GridFrame, GridFrame, GridFrame);
   StringGrid1 = new StringGridView(&Grid, Panel1);
   StringGrid1->setEnabled(false);
-  frame->addWidget(StringGrid1);
-  Image1 = new QLabel(Panel1);  // the frame strips around the grid are drawn by Panel1
-  Image2 = new QLabel(Panel1);
-  Image3 = new QLabel(Panel1);
-  Image4 = new QLabel(Panel1);
-  for (QLabel* img : {Image1, Image2, Image3, Image4})
-    img->hide();
+  frame->addWidget(StringGrid1);  // the frame strips around the grid are Panel1's margins
   row->addWidget(Panel1);
 
   ChartArea = new QWidget(Client);
@@ -245,8 +239,6 @@ void TForm1::createChartOverlays()
 
   Panel24 = new TPanel(Chart1);
   Panel24->setFixedSize(260, 14);
-  Image5 = new QLabel(Panel24);
-  Image5->setGeometry(0, 0, 260, 14);
   Panel24->hide();
 
   Label1 = new QLabel(QStringLiteral(" N "), Chart1);

@@ -71,10 +71,6 @@ class TForm1 : public QMainWindow {
   // Controls, named as on the form.
   QWidget* Client = nullptr;
   TPanel* Panel1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Image2 = nullptr;
-  QLabel* Image3 = nullptr;
-  QLabel* Image4 = nullptr;
   StringGridView* StringGrid1 = nullptr;
   QWidget* ChartArea = nullptr;  // holds Chart1, Chart2 and Chart3 side by side
   LinearChart* Chart1 = nullptr;
@@ -101,7 +97,6 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn7 = nullptr;
   QPushButton* BitBtn8 = nullptr;
   TPanel* Panel24 = nullptr;
-  QLabel* Image5 = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
 

@@ -65,7 +65,6 @@ void TestCircularPoints::angles()
   for (const PolarPoint& p : c.values)
     got << static_cast<int>(p.angle);
   QCOMPARE(got, angles);
-  QVERIFY(!got.contains(173));
   QCOMPARE(c.shownRowCount, cells.size());
   QCOMPARE(c.means.size(), c.values.size());
 }

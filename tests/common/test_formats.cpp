@@ -80,6 +80,26 @@ class TestFormats : public QObject {
     QCOMPARE(numfmt::nearestInt(x), asInt);
   }
 
+  // Where the drawing code turns a plotted position into a pixel: the value a
+  // runaway stress law put there lands on the bound, far outside any chart.
+  void nearestPoint_data()
+  {
+    QTest::addColumn<QPointF>("p");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("inside") << QPointF(10.4, 20.6) << QPoint(10, 21);
+    QTest::newRow("halves to even") << QPointF(2.5, -1.5) << QPoint(2, -2);
+    QTest::newRow("huge negative x") << QPointF(-1.4256e12, 5.0) << QPoint(INT_MIN, 5);
+    QTest::newRow("huge y") << QPointF(3.0, 1e300) << QPoint(3, INT_MAX);
+    QTest::newRow("nan and inf") << QPointF(std::numeric_limits<double>::quiet_NaN(),
+                                            -std::numeric_limits<double>::infinity())
+                                 << QPoint(0, INT_MIN);
+  }
+  void nearestPoint()
+  {
+    QFETCH(QPointF, p);
+    QTEST(numfmt::nearestPoint(p), "pixel");
+  }
+
   void fixed_data()
   {
     QTest::addColumn<double>("x");

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QStringList AllKeysInOrder = {
@@ -228,7 +231,11 @@ class TestProfile : public QObject {
     QString reason;
     QVERIFY(WriteProfileSettings(s, Profile::read(path)).save(path, &reason));
     QCOMPARE(fileBytes(path), WriteProfileSettings(s).text());
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Config.ini*")}, QDir::Files).size(), 1);
+    // No temporary file (hidden or not) is left beside it.
+    QCOMPARE(QDir(m_dir.path())
+                 .entryList({QStringLiteral("*Config.ini*")}, QDir::Files | QDir::Hidden)
+                 .size(),
+             1);
   }
 
   void failedSaveKeepsTheOldFile()
@@ -243,10 +250,12 @@ class TestProfile : public QObject {
       const FileSizeLimit limit(64);  // the whole file is longer than that
       QVERIFY(!WriteProfileSettings(s).save(path, &reason));
     }
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(fileBytes(path), old);
-    QVERIFY(!WriteProfileSettings(s).save(m_dir.filePath("no/such/folder/Config.ini"), &reason));
-    QVERIFY(!reason.isEmpty());
+    QString folderReason;
+    QVERIFY(
+        !WriteProfileSettings(s).save(m_dir.filePath("no/such/folder/Config.ini"), &folderReason));
+    QCOMPARE(folderReason, QString::fromLocal8Bit(std::strerror(ENOENT)));
   }
 
  private:

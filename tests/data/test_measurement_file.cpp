@@ -24,6 +24,14 @@ void load(MeasurementGrid& g, const QByteArray& content)
   g.replaceRows(*rows);
 }
 
+QStringList cellsOf(const MeasurementGrid& g)
+{
+  QStringList out;
+  for (const GridRow& row : g.rows())
+    out << row.cell[0] + u'|' + row.cell[1];
+  return out;
+}
+
 QByteArray manyCountLines(int n)
 {
   QByteArray out;
@@ -43,6 +51,8 @@ class TestMeasurementFile : public QObject {
   void badLineIsRefusedAndNamed();
   void unreadableFileGivesTheSystemReason();
   void roundTripOfTwoRecords();
+  void whatIsReadIsWrittenBackTheSame();
+  void cutOffLastLineIsRefused();
   void appendAddsRecordsAfterOldData_data();
   void appendAddsRecordsAfterOldData();
   void failedRewriteKeepsTheOldFile();
@@ -68,6 +78,12 @@ void TestMeasurementFile::readsLineForms_data()
                                       << "12,07";
   QTest::newRow("trailing blanks") << QByteArray("10:42:05;05,43   ") << "2) 10:42:05"
                                    << "05,43";
+  QTest::newRow("minus and a digit") << QByteArray("10:42:05;-1,50") << "2) 10:42:05"
+                                     << "-1,50";
+  QTest::newRow("any characters at 9 and 12") << QByteArray("10:42:05x07y25") << "2) 10:42:05"
+                                              << "07,25";
+  QTest::newRow("negative with a date") << QByteArray("07.12.2026;10:42:05;-0,25") << "2) 10:42:05"
+                                        << "-0,25";
   QTest::newRow("empty line") << QByteArray("") << ""
                               << "";
   QTest::newRow("14 blanks") << QByteArray(14, ' ') << ""
@@ -105,6 +121,18 @@ void TestMeasurementFile::badLineIsRefusedAndNamed_data()
   QTest::newRow("Br without leading zero") << QByteArray("10:42:05;5,43");
   QTest::newRow("short line") << QByteArray("10:42");
   QTest::newRow("text") << QByteArray("Time;Br");
+  // Br is two digit pairs in their places; the first may be a minus and a digit.
+  QTest::newRow("cut off after the first digit") << QByteArray("10:42:07;0");
+  QTest::newRow("cut off in the decimals") << QByteArray("10:42:07;05,4");
+  QTest::newRow("an exponent") << QByteArray("10:42:07;99,e9");
+  QTest::newRow("two signs") << QByteArray("10:42:07;+-,25");
+  QTest::newRow("a plus sign") << QByteArray("10:42:07;+1,50");
+  QTest::newRow("a minus in the decimals") << QByteArray("10:42:07;05,-4");
+  QTest::newRow("a minus alone") << QByteArray("10:42:07;-,50");
+  QTest::newRow("a blank in a pair") << QByteArray("10:42:07; 5,43");
+  QTest::newRow("dated line cut in Br") << QByteArray("07.12.2026;10:42:05;05,4x");
+  // Such a time would lose those bytes when its line is written first in a file.
+  QTest::newRow("time beginning with a byte-order mark") << QByteArray("\xEF\xBB\xBF:42:05;05,43");
 }
 
 void TestMeasurementFile::badLineIsRefusedAndNamed()
@@ -164,6 +192,41 @@ void TestMeasurementFile::roundTripOfTwoRecords()
   // The rows written are clamped to the data rows.
   QCOMPARE(measurementLines(grid, 0, 99), written);
   QCOMPARE(measurementLines(grid, 5, 5), QByteArray("11:00:00;12,07\r\n"));
+}
+
+// Every line the reader takes comes back from the writer as a line the reader
+// takes again, giving the same rows.
+void TestMeasurementFile::whatIsReadIsWrittenBackTheSame()
+{
+  const QByteArray lines[] = {"10:42:05;05,43",
+                              "10:42:05.-1.50",
+                              "ab:cd:ef 00x99",
+                              "10:42:05;05,43xyz",
+                              "07.12.2026;10:42:05;12,34",
+                              ""};
+  QByteArray content;
+  for (const QByteArray& l : lines)
+    content += l + "\r\n";
+  MeasurementGrid first;
+  load(first, content);
+  const QByteArray written = measurementLines(first, 2, first.RowCount() - 1);
+  QCOMPARE(written, QByteArray("10:42:05;05,43\r\n10:42:05;-1,50\r\nab:cd:ef;00,99\r\n"
+                               "10:42:05;05,43\r\n10:42:05;12,34\r\n              \r\n"));
+  MeasurementGrid second;
+  load(second, written);
+  QCOMPARE(cellsOf(second), cellsOf(first));
+  QCOMPARE(measurementLines(second, 2, second.RowCount() - 1), written);
+}
+
+// A file whose last line was cut off (the instrument's link dropped, a disk
+// filled) is refused, naming the line, instead of opening as a made-up count.
+void TestMeasurementFile::cutOffLastLineIsRefused()
+{
+  MeasurementFileError err;
+  QVERIFY(!parseMeasurementFile("10:42:05;05,43\r\n10:42:06;05,44\r\n10:42:07;0", &err));
+  QCOMPARE(err.kind, MeasurementFileError::Kind::BadLine);
+  QCOMPARE(err.line, 3);
+  QCOMPARE(err.lineText, QStringLiteral("10:42:07;0"));
 }
 
 void TestMeasurementFile::appendAddsRecordsAfterOldData_data()

@@ -4,62 +4,39 @@
 
 #include "device/com_port.h"
 #include "sim_answers.h"
+#include "support/sim_process.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 namespace {
 
-class RunningSim {
+class RunningSim : public SimProcess {
  public:
   explicit RunningSim(const QStringList& args)
   {
-    m_process.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"), args);
-    if (!m_process.waitForStarted(5000))
-      return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-    }
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    m_process.setReadChannel(QProcess::StandardError);
+    start(args);
+    process().setReadChannel(QProcess::StandardError);
   }
-  ~RunningSim()
-  {
-    if (m_process.state() != QProcess::NotRunning) {
-      m_process.kill();
-      m_process.waitForFinished(5000);
-    }
-  }
-  const QString& path() const { return m_path; }
-  QProcess& process() { return m_process; }
   // Waits for the log to mention `text`, at most waitMs for each new line.
   bool logged(const QString& text, int waitMs = 5000)
   {
     while (!m_log.contains(text)) {
-      if (!m_process.waitForReadyRead(waitMs) && m_process.bytesAvailable() == 0)
+      if (!process().waitForReadyRead(waitMs) && process().bytesAvailable() == 0)
         return false;
-      m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
+      m_log += QString::fromLocal8Bit(process().readAllStandardError());
     }
     return true;
   }
   bool finished()
   {
-    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(5000);
+    return process().state() == QProcess::NotRunning || process().waitForFinished(5000);
   }
-  int stop()
-  {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-    m_process.waitForFinished(5000);
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-  }
+  int stop() { return SimProcess::stop(Stop::Terminate); }
 
  private:
-  QProcess m_process;
-  QString m_path;
   QString m_log;
 };
 

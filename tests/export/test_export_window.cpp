@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -90,6 +92,8 @@ class TestExportWindow : public QObject {
   void picturesAtOnScreenSize_data();
   void picturesAtOnScreenSize();
   void existingPictureIsReplacedOnlyWhenConfirmed();
+  void fullDiskKeepsTheOldFileAndSaysWhy_data();
+  void fullDiskKeepsTheOldFileAndSaysWhy();
   void statusBarSetExportsTheMapOutsideTheLinearView();
   void realDialogsBelongToTheWindow_data();
   void realDialogsBelongToTheWindow();
@@ -375,6 +379,44 @@ void TestExportWindow::existingPictureIsReplacedOnlyWhenConfirmed()
   m_prompts->questionAnswers << Prompts::Answer::Yes;
   f.BitBtn4->click();
   QVERIFY(fileBytes(output("old.pdf")).startsWith("%PDF-1.4"));
+}
+
+void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy_data()
+{
+  QTest::addColumn<int>("buttonNumber");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("linear XLS") << 1 << "old.xls";
+  QTest::newRow("linear BMP") << 2 << "old.bmp";
+  QTest::newRow("linear JPEG") << 3 << "old.jpg";
+  QTest::newRow("linear PDF") << 4 << "old.pdf";
+  QTest::newRow("circular XLS") << 5 << "old.xls";
+  QTest::newRow("circular PDF") << 8 << "old.pdf";
+}
+
+// The disk fills up while the export is written (the file-size limit stands
+// in for it): the message gives the system's reason and the old file stays.
+void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy()
+{
+  QFETCH(int, buttonNumber);
+  QFETCH(QString, name);
+  TForm1& f = *m_form;
+  load(counts(36));
+  if (buttonNumber > 4)
+    f.N22->trigger();
+  QVERIFY(QDir().mkpath(m_dir->filePath("Output")));
+  putFile(output(name), "the previous export");
+  m_prompts->saveAnswers << output(name);
+  m_prompts->questionAnswers << Prompts::Answer::Yes;  // JPEG and PDF ask first
+  {
+    const FileSizeLimit limit(512);
+    button(buttonNumber)->click();
+  }
+  QCOMPARE(m_prompts->messages.size(), 1);
+  const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+  QVERIFY2(m_prompts->messages[0].contains(reason), qPrintable(m_prompts->messages[0]));
+  QCOMPARE(fileBytes(output(name)), QByteArray("the previous export"));
+  QCOMPARE(QDir(m_dir->filePath("Output")).entryList(QDir::Files | QDir::Hidden),
+           QStringList{name});
 }
 
 void TestExportWindow::statusBarSetExportsTheMapOutsideTheLinearView()

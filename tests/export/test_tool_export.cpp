@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 struct Run {
@@ -32,9 +36,11 @@ class TestToolExport : public QObject {
   void pictures_data();
   void pictures();
   void report();
+  void fullDiskKeepsTheOldFile_data();
+  void fullDiskKeepsTheOldFile();
 
  private:
-  Run run(QStringList args);
+  Run run(QStringList args, rlim_t fileSizeLimit = RLIM_INFINITY);
   QString path(const QString& name) const { return m_dir.filePath(name); }
   QTemporaryDir m_dir;
 };
@@ -52,7 +58,7 @@ void TestToolExport::initTestCase()
   putFile(path("db.csv"), "Test;1,00;100;2,00;\r\n");
 }
 
-Run TestToolExport::run(QStringList args)
+Run TestToolExport::run(QStringList args, rlim_t fileSizeLimit)
 {
   for (QString& a : args) {
     if (a.endsWith(".csv") || a.contains('.') || a.contains('/'))
@@ -60,6 +66,10 @@ Run TestToolExport::run(QStringList args)
   }
   QProcess p;
   p.setWorkingDirectory(m_dir.path());
+  p.setChildProcessModifier([fileSizeLimit] {
+    const rlimit lim{fileSizeLimit, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  });
   p.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-tool"), args);
   if (!p.waitForFinished(30000))
     return {};
@@ -199,6 +209,63 @@ void TestToolExport::report()
   const Run pdf = run({"picture", "pipe.csv", "p.pdf", "--view", "linear"});
   QCOMPARE(pdf.status, 0);
   QVERIFY(fileBytes(path("p.pdf")).startsWith("%PDF-1.4"));
+}
+
+// Every writer on a disk that fills up while it writes (the file-size limit)
+// and on a full one (/dev/full behind a name of the right kind): exit 1 with
+// the system's reason, the old file as it was, no temporary file left.
+void TestToolExport::fullDiskKeepsTheOldFile_data()
+{
+  QTest::addColumn<QStringList>("args");  // OUT is the output's name
+  QTest::addColumn<QString>("name");
+  const QStringList pipe{"pipe.csv", "OUT"};
+  const QStringList xls = QStringList{"xls"} + pipe + QStringList{"--chart", "linear"};
+  const QStringList picture = QStringList{"picture"} + pipe + QStringList{"--view", "linear"};
+  const QStringList report = QStringList{"report"} + pipe;
+  const QStringList csv{"edit", "pipe.csv", "insert:3", "--out", "OUT"};
+  for (const char* kind : {"limit", "full"}) {
+    const QByteArray k(kind);
+    QTest::newRow(k + ": xls") << xls << "old.xls";
+    QTest::newRow(k + ": bmp") << picture << "old.bmp";
+    QTest::newRow(k + ": jpeg") << picture << "old.jpg";
+    QTest::newRow(k + ": png") << picture << "old.png";
+    QTest::newRow(k + ": pdf picture") << picture << "old.pdf";
+    QTest::newRow(k + ": report") << report << "old.pdf";
+    QTest::newRow(k + ": csv") << csv << "old.csv";
+  }
+}
+
+void TestToolExport::fullDiskKeepsTheOldFile()
+{
+  QFETCH(QStringList, args);
+  QFETCH(QString, name);
+  const bool full = QByteArray(QTest::currentDataTag()).startsWith("full");
+  if (full && !QFileInfo::exists("/dev/full"))
+    QSKIP("no /dev/full");
+  QTemporaryDir dir;
+  const QString out = dir.filePath(name);
+  const QByteArray old = "the previous export";
+  if (full)
+    QVERIFY(QFile::link("/dev/full", out));
+  else
+    putFile(out, old);
+  args.replace(args.indexOf("OUT"), out);
+
+  const Run r = run(args, full ? RLIM_INFINITY : 512);
+  QCOMPARE(r.status, 1);
+  const QString reason = QString::fromLocal8Bit(std::strerror(full ? ENOSPC : EFBIG));
+  QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+  QVERIFY2(r.err.contains(out), qPrintable(r.err));
+  if (full) {
+    // The link and the device stay: a writer that replaced the link's target by
+    // a file would, run as root, have made /dev/full a plain file.
+    QVERIFY(QFileInfo(out).isSymLink());
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+  } else {
+    QCOMPARE(fileBytes(out), old);
+  }
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+           QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestToolExport)

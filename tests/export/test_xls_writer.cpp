@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -60,6 +62,7 @@ class TestXlsWriter : public QObject {
   void labelText();
   void rowLimit();
   void tooManyPointsWritesNothing();
+  void failedWriteNamesPathAndKeepsOldFile_data();
   void failedWriteNamesPathAndKeepsOldFile();
   void missingFolderIsReported();
   void extensions_data();
@@ -299,22 +302,35 @@ void TestXlsWriter::tooManyPointsWritesNothing()
   QCOMPARE(fileBytes(path), QByteArray("old"));
 }
 
+void TestXlsWriter::failedWriteNamesPathAndKeepsOldFile_data()
+{
+  QTest::addColumn<int>("points");
+  QTest::addColumn<int>("limit");
+  QTest::newRow("the disk fills up half-way through") << 500 << 1000;
+  // A worksheet smaller than a write buffer fails only when the buffer is
+  // flushed at the end.
+  QTest::newRow("a small worksheet past the limit") << 36 << 512;
+}
+
 void TestXlsWriter::failedWriteNamesPathAndKeepsOldFile()
 {
+  QFETCH(int, points);
+  QFETCH(int, limit);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("chart.xls"));
   putFile(path, "previous export");
   QString error;
   {
-    const FileSizeLimit limit(1000);  // the disk fills up half-way through
-    QVERIFY(!writeXlsFile(path, sequence(500, 1), false, &error));
+    const FileSizeLimit fsize{rlim_t(limit)};
+    QVERIFY(!writeXlsFile(path, sequence(points, 1), false, &error));
   }
   QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+  QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
   QCOMPARE(fileBytes(path), QByteArray("previous export"));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.xls"});
 
-  QVERIFY(writeXlsFile(path, sequence(500, 1), false, &error));
-  QCOMPARE(readBiff(fileBytes(path))->rows, 500);
+  QVERIFY(writeXlsFile(path, sequence(points, 1), false, &error));
+  QCOMPARE(readBiff(fileBytes(path))->rows, points);
 }
 
 void TestXlsWriter::missingFolderIsReported()

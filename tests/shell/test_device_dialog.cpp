@@ -12,11 +12,11 @@
 #include "shell/main_window.h"
 #include "shell/panel.h"
 #include "support/scripted_prompts.h"
+#include "support/sim_process.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -90,52 +90,9 @@ struct Bench {
 };
 
 // A simulated instrument in its own process.
-class Simulator {
+class Simulator : public SimProcess {
  public:
-  explicit Simulator(QStringList args)
-  {
-    m_process.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"), args << "--quiet");
-    m_process.waitForStarted(5000);
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-    }
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-  }
-  ~Simulator()
-  {
-    m_process.kill();
-    m_process.waitForFinished(5000);
-  }
-  const QString& path() const { return m_path; }
-
- private:
-  QProcess m_process;
-  QString m_path;
-};
-
-// Fixed time; a pause lasts until the answer has stopped growing, at most as
-// long as asked (the whole pause only for an instrument that stays silent).
-class SettlingClock : public FixedClock {
- public:
-  using FixedClock::FixedClock;
-  TCustomComPort* port = nullptr;
-  void sleep(int ms) override
-  {
-    FixedClock::sleep(ms);
-    QElapsedTimer waited;
-    waited.start();
-    int queued = 0;
-    qint64 lastGrowth = 0;
-    while (waited.elapsed() < ms && port->Connected()) {
-      const int now = port->QueuedInputCount();
-      if (now != queued) {
-        queued = now;
-        lastGrowth = waited.elapsed();
-      } else if (queued > 0 && waited.elapsed() - lastGrowth >= 5) {
-        return;
-      }
-      QTest::qWait(1);
-    }
-  }
+  explicit Simulator(QStringList args) { start(args << "--quiet"); }
 };
 
 }  // namespace

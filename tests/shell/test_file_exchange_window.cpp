@@ -13,12 +13,12 @@
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_com_backend.h"
+#include "support/sim_process.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -56,36 +56,7 @@ QStringList allCells(const MeasurementGrid& grid)
   return out;
 }
 
-class Sim {
- public:
-  bool start(const QStringList& args)
-  {
-    m_process.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-sim"), args);
-    if (!m_process.waitForStarted(5000))
-      return false;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-    }
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    return !m_path.isEmpty();
-  }
-  ~Sim()
-  {
-    m_process.kill();
-    m_process.waitForFinished(5000);
-  }
-  const QString& path() const { return m_path; }
-  // How often the log names a command so far.
-  int logged(const QString& text)
-  {
-    m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
-    return static_cast<int>(m_log.count(text));
-  }
-
- private:
-  QProcess m_process;
-  QString m_path;
-  QString m_log;
-};
+using Sim = SimProcess;
 
 }  // namespace
 

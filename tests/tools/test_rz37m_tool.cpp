@@ -211,7 +211,18 @@ void TestRz37mTool::edit_data()
   QTest::newRow("insert after the last row, and beyond it: nothing")
       << QStringList{"insert:6", "insert:8"} << 0
       << "records=3\n1) 10:00:01;05,43\n2) 10:00:02;06,00\n;\n4) 10:00:04;12,34\n;\n"
-      << count1 + count2 + separator + count4 + separator << "";
+      << count1 + count2 + separator + count4 + separator
+      << "insert:8 changed nothing: there is no row 8 (the rows run from 2 to 6; a separator may "
+         "go in after the last, at row 7)";
+  // An edit that changes nothing is named, the others still go through.
+  QTest::newRow("far beyond the end: named, exit 0")
+      << QStringList{"insert:999999999", "delete:500-600", "delete:4-4"} << 0
+      << "records=1\n1) 10:00:01;05,43\n2) 10:00:02;06,00\n3) 10:00:04;12,34\n"
+      << count1 + count2 + count4
+      << "insert:999999999 changed nothing: there is no row 999999999 (the rows run from 2 to "
+         "5; a separator may go in after the last, at row 6)\n"
+         "delete:500-600 changed nothing: rows 500 to 600 hold no counts (the rows run from 2 "
+         "to 5)\n";
   QTest::newRow("a reversed range is no selection")
       << QStringList{"delete:5-3"} << 2 << "" << QByteArray("-") << "is not an edit";
   QTest::newRow("no edits") << QStringList{} << 2 << "" << QByteArray("-") << "missing the edits";

@@ -17,6 +17,7 @@ struct EditOp {
   Kind kind = Kind::Insert;
   int first = 0;  // the selection's top row
   int last = 0;   // and its bottom row (the top again for an insert)
+  QString text;   // as given on the command line
 };
 
 struct EditArgs {
@@ -38,13 +39,13 @@ std::optional<EditOp> parseOp(const QString& text)
   static const QRegularExpression remove(QStringLiteral("^delete:(\\d{1,9})-(\\d{1,9})$"));
   if (const auto m = insert.match(text); m.hasMatch()) {
     const int row = *rowNumber(m.captured(1));
-    return EditOp{EditOp::Kind::Insert, row, row};
+    return EditOp{EditOp::Kind::Insert, row, row, text};
   }
   if (const auto m = remove.match(text); m.hasMatch()) {
     const int first = *rowNumber(m.captured(1));
     const int last = *rowNumber(m.captured(2));
     if (first <= last)
-      return EditOp{EditOp::Kind::Delete, first, last};
+      return EditOp{EditOp::Kind::Delete, first, last, text};
   }
   return std::nullopt;
 }
@@ -104,6 +105,28 @@ QString fileErrorLine(const MeasurementFileError& e, const QString& path)
   }
 }
 
+// Why an edit left the grid as it was, in the rows as numbered at that step:
+// the window beeps there, a script gets told which operation it was.
+QString nothingChanged(const EditOp& op, const MeasurementGrid& grid)
+{
+  const int lastRow = grid.RowCount() - 1;
+  const QString rows = lastRow >= 2 ? QStringLiteral("the rows run from 2 to %1").arg(lastRow)
+                                    : QStringLiteral("the file holds no rows");
+  if (op.kind == EditOp::Kind::Insert)
+    return QStringLiteral(
+               "%1 changed nothing: there is no row %2 (%3; a separator may go in "
+               "after the last, at row %4)")
+        .arg(op.text)
+        .arg(op.first)
+        .arg(rows)
+        .arg(lastRow + 1);
+  return QStringLiteral("%1 changed nothing: rows %2 to %3 hold no counts (%4)")
+      .arg(op.text)
+      .arg(op.first)
+      .arg(op.last)
+      .arg(rows);
+}
+
 }  // namespace
 
 bool isCliEditCommand(const QStringList& args)
@@ -132,6 +155,8 @@ int runCliEdit(const QStringList& args, QTextStream& out, QTextStream& err)
     const CountEdit edit = op.kind == EditOp::Kind::Insert ? InsertSeparator(grid, op.first)
                                                            : DeleteCounts(grid, op.first, op.last);
     records += edit.recordsDelta;
+    if (!edit.changed)
+      err << nothingChanged(op, grid) << Qt::endl;
   }
   out << "records=" << records << '\n';
   for (int r = 2; r < grid.RowCount(); ++r)
@@ -156,5 +181,6 @@ QString cliEditUsage()
       "      applies each OP in order as the grid's \"Insert separator\" (insert:ROW) and\n"
       "      \"Delete count(s)\" (delete:FIRST-LAST) do, grid rows as numbered at that step\n"
       "      (row 2 holds the first count); prints records=N and each grid row from row 2\n"
-      "      as COL0;COL1, and writes the whole grid to OUT.csv (replaced if it exists)\n");
+      "      as COL0;COL1, and writes the whole grid to OUT.csv (replaced if it exists);\n"
+      "      an OP that changes nothing is named on the error output\n");
 }
