@@ -1,13 +1,46 @@
 #include "device/com_port.h"
 
 #include "device/com_port_thread.h"
+#include "device/sanitizer_sync.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <exception>
 #include <utility>
+
+namespace {
+
+// What the event thread sends to the port's own thread: a hand-over to serve,
+// or an event set to run without the event thread waiting. Built whole before
+// it is released and posted, and acquired on the receiving side before it is
+// read or freed, so that the sanitizer build sees the hand-over that Qt's lock
+// makes.
+class ComDeliveryEvent : public QEvent {
+ public:
+  static QEvent::Type kind()
+  {
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+  }
+  ComDeliveryEvent(std::uint64_t gen, std::uint64_t handOverSeq, TComEvents set, bool serveIt)
+      : QEvent(kind()), generation(gen), seq(handOverSeq), events(set), serve(serveIt)
+  {
+  }
+  // Also freed unread, when the port goes away before it is delivered.
+  ~ComDeliveryEvent() override { handOverAcquired(this); }
+  ComDeliveryEvent(const ComDeliveryEvent&) = delete;
+  ComDeliveryEvent& operator=(const ComDeliveryEvent&) = delete;
+
+  const std::uint64_t generation;
+  const std::uint64_t seq;
+  const TComEvents events;
+  const bool serve;
+};
+
+}  // namespace
 
 TCustomComPort::TCustomComPort(QObject* parent) : TCustomComPort(createComPortBackend(), parent) {}
 
@@ -91,17 +124,36 @@ void TCustomComPort::startThread()
   TComThread::Delivery delivery;
   delivery.method = m_syncMethod;
   delivery.requestServe = [this, generation](std::uint64_t seq) {
-    QMetaObject::invokeMethod(
-        this, [this, generation, seq] { serveHandOver(generation, seq); }, Qt::QueuedConnection);
+    postToOwner(generation, seq, {}, true);
   };
   delivery.post = [this, generation](TComEvents events) {
-    QMetaObject::invokeMethod(
-        this, [this, generation, events] { dispatchPosted(generation, events); },
-        Qt::QueuedConnection);
+    postToOwner(generation, 0, events, false);
   };
   delivery.dispatchHere = [this](TComEvents events) { dispatchCaught(events); };
   m_thread = std::make_unique<TComThread>(*m_backend, m_events, std::move(delivery));
   m_handOver = m_thread->handOver();
+}
+
+void TCustomComPort::postToOwner(std::uint64_t generation, std::uint64_t seq, TComEvents events,
+                                 bool serve)
+{
+  auto* delivery = new ComDeliveryEvent(generation, seq, events, serve);
+  handOverReleased(delivery);
+  QCoreApplication::postEvent(this, delivery);
+}
+
+bool TCustomComPort::event(QEvent* e)
+{
+  // Before the type is read: the event may come from the event thread.
+  handOverAcquired(e);
+  if (e->type() != ComDeliveryEvent::kind())
+    return QObject::event(e);
+  const auto& delivery = *static_cast<const ComDeliveryEvent*>(e);
+  if (delivery.serve)
+    serveHandOver(delivery.generation, delivery.seq);
+  else
+    dispatchPosted(delivery.generation, delivery.events);
+  return true;
 }
 
 void TCustomComPort::stopThread()
@@ -412,8 +464,7 @@ void TCustomComPort::releaseHold()
     return;
   const std::uint64_t generation = std::exchange(m_heldGeneration, 0);
   const std::uint64_t seq = std::exchange(m_heldSeq, 0);
-  QMetaObject::invokeMethod(
-      this, [this, generation, seq] { serveHandOver(generation, seq); }, Qt::QueuedConnection);
+  postToOwner(generation, seq, {}, true);
 }
 
 TComEventHold::TComEventHold(TCustomComPort& port) : m_port(port)

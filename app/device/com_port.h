@@ -138,6 +138,10 @@ class TCustomComPort : public QObject {
   TNotifyEvent OnAfterClose;
   TComDispatchErrorEvent OnDispatchError;
 
+ protected:
+  // Serves what the event thread sends to the port's own thread.
+  bool event(QEvent* e) override;
+
  private:
   friend class TComEventHold;
 
@@ -147,6 +151,9 @@ class TCustomComPort : public QObject {
   void applyTimeouts();
   void startThread();
   void stopThread();
+  // Any thread: queues a hand-over to serve (serve) or an event set to run on
+  // the port's own thread.
+  void postToOwner(std::uint64_t generation, std::uint64_t seq, TComEvents events, bool serve);
   void notifyModemLines(bool closing);
   void serveHandOver(std::uint64_t generation, std::uint64_t seq);
   void dispatchPosted(std::uint64_t generation, TComEvents events);

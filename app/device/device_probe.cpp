@@ -118,6 +118,16 @@ PortProbeResult DeviceProbe::probe(const QString& portName)
       closeQuietly();
     }
   }
+  // An open that nobody locked out, then silence: a program that has the
+  // device open without locking it may be taking the answers.
+  if (result.clock == NoAnswerText) {
+    result.holders = portHolders(devicePathOf(portName));
+    if (!result.holders.isEmpty()) {
+      result.inUse = true;
+      result.device = u' ' + portHoldersText(result.holders);
+      result.clock = CloseOtherProgramText;
+    }
+  }
   return result;
 }
 
@@ -172,12 +182,33 @@ bool isPortInUse(const EComPort& error)
   return error.SystemErrorCode() == EBUSY;
 }
 
-QString inUseAdvice(const QString& portName)
+bool isPortInUseText(const QString& deviceCell)
 {
+  return deviceCell.startsWith(PortInUseText);
+}
+
+QString inUseAdvice(const QString& portName, const QList<PortHolder>& holders)
+{
+  if (!holders.isEmpty())
+    return QStringLiteral(
+               "%1 (%2): it takes the instrument's answers before this program can read "
+               "them. Close it, then press \"Refresh list\".")
+        .arg(portHoldersText(holders), devicePathOf(portName));
   return QStringLiteral(
              "Another program is using %1 (a terminal program, or another copy of this "
              "one). Close it, then press \"Refresh list\".")
       .arg(devicePathOf(portName));
+}
+
+QString silentPortHoldersNote(const QString& portName)
+{
+  const QList<PortHolder> holders = portHolders(devicePathOf(portName));
+  if (holders.isEmpty())
+    return QString();
+  return QStringLiteral(
+             "\n\n%1 (%2): it takes the instrument's answers before this program can "
+             "read them. Close it before you connect again.")
+      .arg(portHoldersText(holders), devicePathOf(portName));
 }
 
 QString portErrorMessage(const EComPort& error)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include "device/port_holders.h"
+
 #include <optional>
 
 class Clock;
@@ -59,6 +61,7 @@ struct PortProbeResult {
   bool clockAnswered = false;
   bool accessDenied = false;  // the user may not open the port
   bool inUse = false;         // another program holds the port open
+  QList<PortHolder> holders;  // the programs that have a silent port open
   QString failure;            // the message of the error that ended the probe
 };
 
@@ -69,7 +72,8 @@ class DeviceProbe {
   // Names the port, opens it at 115200 baud, asks "7" and "1", closes it.
   // Errors after the naming are swallowed into the result; the port is closed
   // afterwards in every case. Expects the port closed, so that naming it opens
-  // nothing.
+  // nothing. A port whose clock query goes unanswered while another program
+  // has it open is listed as in use by that program.
   PortProbeResult probe(const QString& portName);
 
   // Sets the instrument's clock on this port to the clock's current time.
@@ -92,7 +96,14 @@ QString portGroup(const QString& portName);
 QString accessAdvice(const QString& portName);
 // Whether another program holds the port.
 bool isPortInUse(const EComPort& error);
-// What the user is told when another program holds the port.
-QString inUseAdvice(const QString& portName);
+// Whether column 0 of the device list says another program holds the port
+// (" Port in use", or " Port in use by cat, process 1234").
+bool isPortInUseText(const QString& deviceCell);
+// What the user is told when another program holds the port; the holders are
+// named when known.
+QString inUseAdvice(const QString& portName, const QList<PortHolder>& holders = {});
+// For the message about an instrument gone silent: a paragraph naming the
+// programs that have the port open and so take its answers, empty when none does.
+QString silentPortHoldersNote(const QString& portName);
 // The serial error's message, with the advice when the port was refused or busy.
 QString portErrorMessage(const EComPort& error);

@@ -211,7 +211,7 @@ void TForm3::probeAll(const QStringList& candidates)
     StringGrid1->setRowCount(found);
     const PortProbeResult r = probe.probe(name);
     const QString tip =
-        r.accessDenied ? accessAdvice(name) : (r.inUse ? inUseAdvice(name) : QString());
+        r.accessDenied ? accessAdvice(name) : (r.inUse ? inUseAdvice(name, r.holders) : QString());
     if (r.device)
       setCellText(found, 0, *r.device, tip);
     if (r.port)
@@ -236,7 +236,7 @@ void TForm3::StringGrid1SelectCell(int row)
 {
   // A port another program holds cannot be connected until it is let go.
   if (cellText(row, 2) == NoAnswerText || cellText(row, 0) == NoDeviceFoundText ||
-      cellText(row, 0) == PortInUseText || cellText(row, 1).isEmpty()) {
+      isPortInUseText(cellText(row, 0)) || cellText(row, 1).isEmpty()) {
     // The caption of a row selected before must not stay: "Disconnect" on a
     // row that cannot be connected would disconnect the instrument in use.
     Button1->setEnabled(false);
@@ -349,7 +349,7 @@ void TForm3::ConnectSelected()
   // A row without a port, or one another program holds, names nothing to
   // connect to: the connected instrument stays as it is.
   const int row = StringGrid1->currentRow() + 1;
-  if (cellText(row, 1).isEmpty() || cellText(row, 0) == PortInUseText)
+  if (cellText(row, 1).isEmpty() || isPortInUseText(cellText(row, 0)))
     return;
   endExchange();
   m_form.ClosePort();

@@ -378,7 +378,8 @@ void instrumentSilent(TForm1& f, Request request)
                what.arg(whatWasAsked(f, request)).arg(FileExchange::SilenceLimitMs / 1000) +
                    QStringLiteral("\n\nNothing was changed. Check that the instrument is "
                                   "switched on and its cable is plugged in, then %1.")
-                       .arg(ConnectAgain));
+                       .arg(ConnectAgain) +
+                   silentPortHoldersNote(f.ComPort1->Port()));
 }
 
 // The adapter was unplugged or the line hung up: the port is closed and no

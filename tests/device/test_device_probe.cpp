@@ -4,6 +4,7 @@
 
 #include "device/com_port.h"
 #include "device/device_probe.h"
+#include "device/terminal_holder.h"
 #include "device/test_device_probe_instrument.h"
 
 #include <QTest>
@@ -24,6 +25,8 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(PortHolder)
+
 class TestDeviceProbe : public QObject {
   Q_OBJECT
  private slots:
@@ -36,6 +39,10 @@ class TestDeviceProbe : public QObject {
   void probeOverTerminal_data();
   void probeOverTerminal();
   void refusedAndMissingPorts();
+  void heldWithoutLock_data();
+  void heldWithoutLock();
+  void holdersText_data();
+  void holdersText();
   void setClockOverTerminal();
 };
 
@@ -185,6 +192,66 @@ void TestDeviceProbe::refusedAndMissingPorts()
   QVERIFY(!r.device && !r.port && !r.clock && !r.accessDenied);
   QVERIFY(r.failure.contains(QStringLiteral("Unable to open com port")));
   QVERIFY(pauses.pauses.isEmpty());
+}
+
+// Another program that has the port open without locking it takes the
+// answers: the silent port names it, unless it is the program on the far side
+// of the pseudo-terminal (a simulated instrument), which is what answers.
+void TestDeviceProbe::heldWithoutLock_data()
+{
+  QTest::addColumn<bool>("farSideToo");
+  QTest::newRow("a reader on the terminal: named") << false;
+  QTest::newRow("holding both sides: the instrument itself, not named") << true;
+}
+
+void TestDeviceProbe::heldWithoutLock()
+{
+  QFETCH(bool, farSideToo);
+  auto instrument = PtyInstrument::create({}, {});
+  const QString path = instrument->path();
+  TerminalHolder cat(instrument->pty, farSideToo);
+  QVERIFY(cat.holds());
+  TComPort port;
+  InstrumentClock pauses(at(2024, 3, 3, 9, 5, 7));
+  pauses.attach(port);
+  pauses.instruments << instrument.get();
+
+  const PortProbeResult r = DeviceProbe(port, pauses).probe(path);
+  QCOMPARE(r.port.value_or("-"), path);
+  QVERIFY(!port.Connected());
+  const QString named = QStringLiteral("Port in use by cat, process ") + QString::number(cat.pid());
+  if (farSideToo) {
+    QCOMPARE(r.device.value_or("-"), UnknownDeviceText);
+    QCOMPARE(r.clock.value_or("-"), NoAnswerText);
+    QVERIFY(!r.inUse);
+    QCOMPARE(silentPortHoldersNote(path), QString());
+    return;
+  }
+  QCOMPARE(r.device.value_or("-"), u' ' + named);
+  QCOMPARE(r.clock.value_or("-"), CloseOtherProgramText);
+  QVERIFY(r.inUse);
+  QCOMPARE(r.holders, (QList<PortHolder>{{cat.pid(), QStringLiteral("cat")}}));
+  QVERIFY(isPortInUseText(*r.device));
+  QVERIFY(inUseAdvice(path, r.holders).startsWith(named + " (" + path + ")"));
+  QVERIFY(silentPortHoldersNote(path).contains(named + " (" + path + ")"));
+}
+
+void TestDeviceProbe::holdersText_data()
+{
+  QTest::addColumn<QList<PortHolder>>("holders");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("none") << QList<PortHolder>{} << "";
+  QTest::newRow("one") << QList<PortHolder>{{1234, "cat"}} << "Port in use by cat, process 1234";
+  QTest::newRow("two") << QList<PortHolder>{{99, "screen"}, {1234, "cat"}}
+                       << "Port in use by screen, process 99, and by cat, process 1234";
+  QTest::newRow("name not told") << QList<PortHolder>{{7, ""}} << "Port in use by process 7";
+}
+
+void TestDeviceProbe::holdersText()
+{
+  QFETCH(QList<PortHolder>, holders);
+  QFETCH(QString, text);
+  QCOMPARE(portHoldersText(holders), text);
 }
 
 void TestDeviceProbe::setClockOverTerminal()

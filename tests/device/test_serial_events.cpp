@@ -61,6 +61,7 @@ class TestSerialEvents : public QObject {
   void closeFromHandler_data();
   void closeFromHandler();
   void closeWhileDataKeepsArriving();
+  void handOversWhileOwnerBusy();
   void holdKeepsEventsBack_data();
   void holdKeepsEventsBack();
   void linkLost();
@@ -264,6 +265,41 @@ void TestSerialEvents::closeWhileDataKeepsArriving()
   writer.join();
   QCOMPARE(lateCalls, 0);
   QVERIFY(calls > 0);
+}
+
+// The owner's thread never waits for events here: it keeps polling while bytes
+// arrive one by one, so each hand-over is picked up in the middle of an event
+// loop pass rather than by a thread woken from its wait. Every byte arrives,
+// in order, on the owner's thread; the sanitizer build checks the hand-over's
+// memory on the way.
+void TestSerialEvents::handOversWhileOwnerBusy()
+{
+  auto pty = newTerminal();
+  TComPort port;
+  QByteArray received;
+  int wrongThread = 0;
+  port.OnRxChar = [&](TCustomComPort& sender, int count) {
+    wrongThread += QThread::currentThread() != qApp->thread();
+    QByteArray text;
+    sender.ReadString(text, count);
+    received += text;
+  };
+  openOn(port, *pty);
+  QByteArray sent;
+  for (int i = 0; i < 400; ++i)
+    sent += char('a' + i % 26);
+  std::thread writer([&] {
+    for (char c : sent) {
+      pty->writeAll(QByteArray(1, c), 1000);
+      std::this_thread::yield();
+    }
+  });
+  QDeadlineTimer deadline(30000);
+  while (received.size() < sent.size() && !deadline.hasExpired())
+    QCoreApplication::processEvents();
+  writer.join();
+  QCOMPARE(received, sent);
+  QCOMPARE(wrongThread, 0);
 }
 
 void TestSerialEvents::holdKeepsEventsBack_data()

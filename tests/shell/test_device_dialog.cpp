@@ -6,6 +6,7 @@
 #include "device/device_probe.h"
 #include "device/file_exchange.h"
 #include "device/port_enumeration.h"
+#include "device/terminal_holder.h"
 #include "device/test_device_probe_instrument.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
@@ -106,6 +107,7 @@ class TestDeviceDialog : public QObject {
   void connectAndDisconnect();
   void refusedPort();
   void portHeldByAnotherProgram();
+  void portReadByAnotherProgram();
   void synchronizeClock();
   void simulatedInstruments();
 };
@@ -347,6 +349,37 @@ void TestDeviceDialog::portHeldByAnotherProgram()
   b.select(2);
   QVERIFY(b.dialog.Button1->isEnabled());
   QVERIFY(b.prompts.messages.isEmpty());
+}
+
+// A program that has the port open without locking it (a terminal reader)
+// takes the instrument's answers: the silent port names it and cannot be
+// connected, and silence during an exchange names it in the message.
+void TestDeviceDialog::portReadByAnotherProgram()
+{
+  Bench b;
+  PtyInstrument& free = b.plug(Rz37Identity, ClockAnswer);
+  PtyInstrument& read = b.plug({}, {});
+  TerminalHolder reader(read.pty, false);
+  QVERIFY(reader.holds());
+  b.form.N11Click();
+  const QString named = "Port in use by cat, process " + QString::number(reader.pid());
+  QCOMPARE(b.row(2), " " + named + "|" + read.path() + "|Close the other program");
+  QVERIFY(b.dialog.StringGrid1->item(1, 0)->toolTip().startsWith(named + " (" + read.path()));
+  b.select(2);
+  QVERIFY(!b.dialog.Button1->isEnabled());
+
+  // The reader starts after the list was made; Connect, and nothing comes back.
+  TerminalHolder late(free.pty, false);
+  QVERIFY(late.holds());
+  b.select(1);
+  b.dialog.Button1Click();
+  QVERIFY(b.form.ComPort1->Connected());
+  b.clock.sleep(FileExchange::SilenceLimitMs);
+  QVERIFY(b.form.Exchange->checkSilence());
+  QCOMPARE(b.prompts.messages.size(), 1);
+  QVERIFY2(b.prompts.messages[0].contains("Port in use by cat, process " +
+                                          QString::number(late.pid()) + " (" + free.path()),
+           qPrintable(b.prompts.messages[0]));
 }
 
 void TestDeviceDialog::synchronizeClock()
