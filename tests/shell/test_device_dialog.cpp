@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/panel.h"
 #include "support/scripted_prompts.h"
+#include "support/settling_clock.h"
 #include "support/sim_process.h"
 
 #include <QElapsedTimer>

@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_prompts.h"
 #include "support/scripted_prompts.h"
+#include "support/settling_clock.h"
 #include "support/sim_process.h"
 
 #include <QAbstractButton>

@@ -4,15 +4,10 @@
 // given, the terminal's path read from the first line it prints, ended when it
 // goes out of scope.
 
-#include "common/clock.h"
-#include "device/com_port.h"
-
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 
 // The simulator built beside the programs.
 inline QString simProgram()
@@ -77,32 +72,4 @@ class SimProcess {
   QProcess m_process;
   QString m_path;
   QString m_log;
-};
-
-// Fixed time; a pause lasts until the answer has stopped growing, at most as
-// long as asked (the whole pause only for an instrument that stays silent).
-class SettlingClock : public FixedClock {
- public:
-  using FixedClock::FixedClock;
-  TCustomComPort* port = nullptr;
-  // Time passes without waiting for anything (an instrument's silence).
-  void advance(int ms) { FixedClock::sleep(ms); }
-  void sleep(int ms) override
-  {
-    FixedClock::sleep(ms);
-    QElapsedTimer waited;
-    waited.start();
-    int queued = 0;
-    qint64 lastGrowth = 0;
-    while (waited.elapsed() < ms && port != nullptr && port->Connected()) {
-      const int now = port->QueuedInputCount();
-      if (now != queued) {
-        queued = now;
-        lastGrowth = waited.elapsed();
-      } else if (queued > 0 && waited.elapsed() - lastGrowth >= 5) {
-        return;
-      }
-      QTest::qWait(1);
-    }
-  }
 };
