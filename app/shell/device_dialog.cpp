@@ -9,6 +9,7 @@
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
+#include "shell/plain_tool_tip.h"
 #include "shell/view_rebuild.h"
 
 #include <QHeaderView>
@@ -184,7 +185,7 @@ void TForm3::setCellText(int row, int col, const QString& text, const QString& t
     StringGrid1->setItem(row - 1, col, item);
   }
   item->setText(text);
-  item->setToolTip(tip);
+  item->setToolTip(plainToolTip(tip));
 }
 
 int TForm3::RefreshDeviceList(int known)

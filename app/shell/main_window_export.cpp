@@ -19,6 +19,7 @@
 #include "shell/device_dialog.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
+#include "shell/plain_tool_tip.h"
 #include "shell/report_dialog.h"
 #include "shell/stress_db_window.h"
 
@@ -439,8 +440,9 @@ QString mapCaption(TForm1& f, const QString& name)
 void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 {
   const bool stress = Converttostress1->isChecked();
-  Label2->setToolTip(
-      StatisticsToolTip(SummariseRows(Grid, firstRow, lastRow, stress, Stress), stress));
+  // The stress item's name is the user's own text.
+  Label2->setToolTip(plainToolTip(
+      StatisticsToolTip(SummariseRows(Grid, firstRow, lastRow, stress, Stress), stress)));
 }
 
 void TForm1::RefreshStatisticsToolTip()

@@ -10,6 +10,7 @@
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
+#include "shell/plain_tool_tip.h"
 #include "shell/qt_prompts.h"
 #include "support/test_files.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -262,6 +264,28 @@ class TestQtPrompts : public QObject {
     QVERIFY2(text.contains(name), qPrintable(text));
     QCOMPARE(boxFormat, Qt::PlainText);
     QCOMPARE(labelFormat, Qt::PlainText);
+  }
+
+  // Tool tips guess markup as message boxes do: what a tip shows is the text
+  // as written, whether or not it looks like markup.
+  void toolTipsShowNamesAsWritten_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("heading") << "<h1>BIG.csv";
+    QTest::newRow("two lines with a tag") << "Port in use by <b>x</b>\nClose it";
+    QTest::newRow("ampersand entity") << "<i>&amp;</i> fine";
+    QTest::newRow("plain") << "Port in use by cat, process 12";
+  }
+  void toolTipsShowNamesAsWritten()
+  {
+    QFETCH(QString, text);
+    const QString tip = plainToolTip(text);
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+      shown.setHtml(tip);
+    else
+      shown.setPlainText(tip);
+    QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, u'\n'), text);
   }
 
   // With no window on top, the main window is the parent as before.
