@@ -351,6 +351,8 @@ void TForm3::ConnectSelected()
   const int row = StringGrid1->currentRow() + 1;
   if (cellText(row, 1).isEmpty() || isPortInUseText(cellText(row, 0)))
     return;
+  if (!m_form.MayDiscardMeasurements())
+    return;
   endExchange();
   m_form.ClosePort();
   m_form.State.SelectedPort = NoPortSelected;
@@ -393,6 +395,8 @@ void TForm3::connectionEnded()
 
 void TForm3::disconnectInstrument()
 {
+  if (!m_form.MayDiscardMeasurements())
+    return;
   endExchange();
   m_form.ClosePort();
   m_form.State.SelectedPort = NoPortSelected;
@@ -405,7 +409,7 @@ void TForm3::disconnectInstrument()
 
 void TForm3::Button2Click()
 {
-  if (m_busy)
+  if (m_busy || !m_form.MayDiscardMeasurements())
     return;
   endExchange();
   m_form.rebuild().leaveMeasurementMode();
