@@ -165,9 +165,9 @@ void TForm1::SetDataChanged(bool changed)
 {
   State.Changed = changed;
   const QString name = State.Origin.fileName();
-  setWindowTitle(changed && !name.isEmpty() ? ProgramCaption + QStringLiteral(" - ") + name +
-                                                  QStringLiteral(" *")
-                                            : ProgramCaption);
+  setWindowTitle(changed && !name.isEmpty()
+                     ? ProgramCaption + QStringLiteral(" - ") + name + QStringLiteral(" *")
+                     : ProgramCaption);
 }
 
 bool TForm1::MayDiscardMeasurements()
