@@ -29,4 +29,6 @@ struct AppState {
   QString DeletingFileName;  // the file whose deletion was last sent
   // Where the measurements on display came from; empty in file-list mode.
   DataOrigin Origin;
+  // The measurements were edited since they were loaded or last saved whole.
+  bool Changed = false;
 };

@@ -9,7 +9,7 @@
 
 class Prompts {
  public:
-  enum class Answer { Yes, No, Retry, Ok, Cancel, Closed };
+  enum class Answer { Yes, No, Retry, Ok, Cancel, Save, Discard, Closed };
   enum class Icon { Information, Warning, Error, Question };
 
   struct FileRequest {

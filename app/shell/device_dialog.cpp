@@ -352,6 +352,8 @@ void TForm3::ConnectSelected()
   const int row = StringGrid1->currentRow() + 1;
   if (cellText(row, 1).isEmpty() || isPortInUseText(cellText(row, 0)))
     return;
+  if (!m_form.MayDiscardMeasurements())
+    return;
   endExchange();
   m_form.ClosePort();
   m_form.State.SelectedPort = NoPortSelected;
@@ -394,6 +396,8 @@ void TForm3::connectionEnded()
 
 void TForm3::disconnectInstrument()
 {
+  if (!m_form.MayDiscardMeasurements())
+    return;
   endExchange();
   m_form.ClosePort();
   m_form.State.SelectedPort = NoPortSelected;
@@ -406,7 +410,7 @@ void TForm3::disconnectInstrument()
 
 void TForm3::Button2Click()
 {
-  if (m_busy)
+  if (m_busy || !m_form.MayDiscardMeasurements())
     return;
   endExchange();
   m_form.rebuild().leaveMeasurementMode();

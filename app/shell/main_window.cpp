@@ -326,6 +326,10 @@ void TForm1::FormResize()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+  if (!MayDiscardMeasurements()) {
+    event->ignore();
+    return;
+  }
   ClosePort();
   m_rebuild->formClosing();
   event->accept();

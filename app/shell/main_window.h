@@ -130,7 +130,16 @@ class TForm1 : public QMainWindow {
   void LoadMeasurementFile(const QString& path);
   void N131Click();  // File > Save... > All data
   void N132Click();  // File > Save... > Only visible data
-  void SaveMeasurementRows(int firstRow, int lastRow);
+  // False when nothing was written (cancelled, or the file failed).
+  bool SaveMeasurementRows(int firstRow, int lastRow);
+  // Unsaved edits: every change to the measurements calls MarkChanged; a load,
+  // leaving measurement mode or a whole save clears the mark. The caption
+  // names the file and shows " *" while the mark is set.
+  void MarkChanged();
+  void SetDataChanged(bool changed);
+  // Asked before anything empties or replaces the measurements: true when
+  // the command may go on (nothing unsaved, saved now, or discarded).
+  bool MayDiscardMeasurements();
 
   // Statistics, linear chart and record navigation.
   int ComputeRangeStatistics(int firstRow, int lastRow);

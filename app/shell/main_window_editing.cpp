@@ -262,6 +262,7 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
 {
   if (!edit.changed)
     return;
+  MarkChanged();
   State.RecordsCount += edit.recordsDelta;
   setNavigatorMaximum(*this, State.RecordsCount);
   showRecordsCount(*this, State.RecordsCount);

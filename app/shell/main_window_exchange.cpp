@@ -491,10 +491,10 @@ void TForm1::StringGrid1DblClick()
   }
   // In measurement mode only the return row does something: a count row of a
   // file opened from disk has no business with the serial port.
-  if (row == 1 && name == ReturnText) {
-    StringGrid1->setPopupMenu(PopupMenu2);
+  // The file list's menu comes with the list, once the measurements have
+  // gone: a question answered Cancel, or a failed connection, keeps them.
+  if (row == 1 && name == ReturnText)
     returnToFileList(*this);
-  }
 }
 
 void TForm1::MenuItem21Click()

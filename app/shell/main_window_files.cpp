@@ -24,6 +24,8 @@ namespace {
 
 using Answer = Prompts::Answer;
 
+const QString ProgramCaption = QStringLiteral("RZ-37m connect");
+
 QString folderOr(const QString& folder)
 {
   return folder.isEmpty() ? ProgramFolder::dataFolder() : folder;
@@ -69,6 +71,8 @@ std::optional<SaveTarget> askSaveTarget(Prompts& prompts, QString folder, QStrin
 
 void TForm1::N12Click()
 {
+  if (!MayDiscardMeasurements())
+    return;
   OpenDialog1InitialDir = ProgramFolder::dataFolder();
   if (!State.DataLoaded)
     N13->setEnabled(false);
@@ -126,22 +130,59 @@ void TForm1::N132Click()
   }
 }
 
-void TForm1::SaveMeasurementRows(int firstRow, int lastRow)
+bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
 {
   const auto target = askSaveTarget(prompts(), folderOr(SaveDialog1InitialDir),
                                     proposedMeasurementFileName(clock().now().date()));
   if (!target)
-    return;
+    return false;
   MeasurementFileError error;
   if (!writeMeasurementFile(target->path, measurementLines(Grid, firstRow, lastRow), target->mode,
                             &error)) {
     prompts().message(error.message(), SavingCaption, Prompts::Icon::Error);
-    return;
+    return false;
   }
+  // Only a file that now holds exactly the grid keeps the edits: a part of
+  // the counts, or the counts added after another file's, does not.
+  const bool whole = firstRow <= 2 && lastRow >= Grid.RowCount() - 1;
+  if (whole && target->mode != MeasurementWriteMode::Append)
+    SetDataChanged(false);
   // A save that worked leaves a sign of it, with the file it went to.
   StatusBar1->showMessage(
       target->mode == MeasurementWriteMode::Append
           ? QStringLiteral("Saved %1 (added to the end of the file)")
                 .arg(QDir::toNativeSeparators(target->path))
           : QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(target->path)));
+  return true;
+}
+
+void TForm1::MarkChanged()
+{
+  SetDataChanged(true);
+}
+
+void TForm1::SetDataChanged(bool changed)
+{
+  State.Changed = changed;
+  const QString name = State.Origin.fileName();
+  setWindowTitle(changed && !name.isEmpty()
+                     ? ProgramCaption + QStringLiteral(" - ") + name + QStringLiteral(" *")
+                     : ProgramCaption);
+}
+
+bool TForm1::MayDiscardMeasurements()
+{
+  if (!State.Changed || !State.DataLoaded || !GridHoldsData())
+    return true;
+  const Answer a = prompts().question(
+      ProgramCaption, QStringLiteral("Save the changes to %1?").arg(State.Origin.fileName()),
+      {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Save, Prompts::Icon::Warning);
+  switch (a) {
+    case Answer::Save:
+      return SaveMeasurementRows(2, Grid.RowCount() - 1);
+    case Answer::Discard:
+      return true;
+    default:
+      return false;  // Cancel, Escape and the close box keep everything
+  }
 }

@@ -52,6 +52,10 @@ QString buttonText(Prompts::Answer a)
       return QMessageBox::tr("OK");
     case Prompts::Answer::Cancel:
       return QMessageBox::tr("Cancel");
+    case Prompts::Answer::Save:
+      return QMessageBox::tr("Save");
+    case Prompts::Answer::Discard:
+      return QMessageBox::tr("Discard");
     case Prompts::Answer::Closed:
       break;
   }

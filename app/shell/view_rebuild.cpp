@@ -38,6 +38,7 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 
   f.N13->setEnabled(true);
   f.State.DataLoaded = true;
+  f.SetDataChanged(false);  // just loaded: nothing to lose yet
 
   if (fromFile) {
     grid.setRowHidden(1, true);
@@ -137,6 +138,7 @@ void ViewRebuild::leaveMeasurementMode()
   f.StatusBar1->clearMessage();
   f.State.DataLoaded = false;
   f.State.Origin = DataOrigin();
+  f.SetDataChanged(false);
   f.StringGrid1->setPopupMenu(f.PopupMenu2);
   f.Grid.setRangeSelect(false);
   f.Grid.resetToFileList();

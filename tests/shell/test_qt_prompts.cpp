@@ -3,6 +3,7 @@
 // stay-on-top "Connect to device" window is up.
 
 #include "common/clock.h"
+#include "common/program_folder.h"
 #include "data/measurement_file.h"
 #include "device/com_port.h"
 #include "device/file_exchange.h"
@@ -286,6 +287,85 @@ class TestQtPrompts : public QObject {
     else
       shown.setPlainText(tip);
     QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, u'\n'), text);
+  }
+
+  // Closing the window with edited counts, through the real box: Escape and
+  // the close box are Cancel and keep the window and the file as they were;
+  // Discard closes without writing; Save writes through the real save dialog.
+  void unsavedEditsQuestion_data()
+  {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("Escape") << "Escape" << false << false;
+    QTest::newRow("close box") << "close" << false << false;
+    QTest::newRow("Cancel") << "Cancel" << false << false;
+    QTest::newRow("Discard") << "Discard" << true << false;
+    QTest::newRow("Save") << "Save" << true << true;
+    QTest::newRow("Return takes Save") << "Return" << true << true;
+  }
+  void unsavedEditsQuestion()
+  {
+    QFETCH(QString, way);
+    QFETCH(bool, closes);
+    QFETCH(bool, saves);
+    QtPrompts prompts;
+    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+    TForm1 form(prompts, clock);
+    prompts.setOwner(&form);
+    form.show();
+    QTemporaryDir dir;
+    ProgramFolder::setOverride(dir.path());  // closing writes the settings there
+    const QString path = dir.filePath("PIPE_3.csv");
+    const QByteArray original = "10:00:01;05,43\r\n10:00:02;05,90\r\n10:00:03;06,10\r\n";
+    putFile(path, original);
+    form.LoadMeasurementFile(path);
+    form.StringGrid1->selectGridRows(3, 3);
+    form.MenuItem17Click();
+    QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
+
+    const QString savedPath = dir.filePath("saved.csv");
+    QString text;
+    QString title;
+    QStringList order;
+    bool plainText = false;
+    whenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      text = box->text();
+      title = box->windowTitle();
+      order = buttonsLeftToRight(box);
+      plainText = box->textFormat() == Qt::PlainText;
+      if (saves)
+        whenModalOpens([&](QWidget* d) {
+          auto* files = qobject_cast<QFileDialog*>(d);
+          QVERIFY(files);
+          files->selectFile(savedPath);
+          static_cast<QDialog*>(files)->accept();  // as the Save button does
+        });
+      if (way == QLatin1String("Escape"))
+        QTest::keyClick(box, Qt::Key_Escape);
+      else if (way == QLatin1String("Return"))
+        QTest::keyClick(box, Qt::Key_Return);
+      else if (way == QLatin1String("close"))
+        box->close();
+      else
+        buttonNamed(box, way)->click();
+    });
+    form.close();
+    QCOMPARE(text, QStringLiteral("Save the changes to PIPE_3.csv?"));
+    QCOMPARE(title, QStringLiteral("RZ-37m connect"));
+    QCOMPARE(order, (QStringList{"Save", "Discard", "Cancel"}));
+    QVERIFY(plainText);
+    QCOMPARE(form.isVisible(), !closes);
+    QCOMPARE(fileBytes(path), original);
+    QCOMPARE(fileBytes(savedPath), saves ? QByteArray("10:00:01;05,43\r\n10:00:03;06,10\r\n")
+                                         : QByteArray("<unreadable>"));
+    if (!closes) {
+      QCOMPARE(form.Grid.RowCount(), 4);
+      QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
+    }
+    ProgramFolder::setOverride({});
   }
 
   // With no window on top, the main window is the parent as before.

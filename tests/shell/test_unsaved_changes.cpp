@@ -1,0 +1,282 @@
+// Edited counts are never lost without a question: the caption marks unsaved
+// edits, and every command that empties or replaces the measurements asks
+// first. The instrument is a pseudo-terminal, so Connect, Disconnect, the
+// "Return" row and the clock setting run as they do for a user.
+
+#include "charts/chart.h"
+#include "common/program_folder.h"
+#include "data/measurement_file.h"
+#include "device/file_exchange.h"
+#include "device/port_enumeration.h"
+#include "device/test_device_probe_instrument.h"
+#include "shell/device_dialog.h"
+#include "shell/grid_view.h"
+#include "shell/main_window.h"
+#include "shell/view_rebuild.h"
+#include "support/scripted_prompts.h"
+#include "support/test_files.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Answer = Prompts::Answer;
+Q_DECLARE_METATYPE(Prompts::Answer)
+
+namespace {
+
+const QByteArray Identity = QByteArrayLiteral("7\r\nRZ-37m #12345\r\n");
+const QByteArray ClockAnswer = QByteArrayLiteral("1\r\nDate:03.03.2024\r\nTime:09:05:07\r\n");
+const QString Caption = QStringLiteral("RZ-37m connect");
+const QString MarkedCaption = QStringLiteral("RZ-37m connect - PIPE_3.csv *");
+// The edited download as "Save..." > "All data" writes it: count 2 deleted.
+const QByteArray EditedLines = "10:00:01;05,43\r\n10:00:03;06,10\r\n";
+
+// The main window and its device dialog in a program folder of their own,
+// with one instrument on a pseudo-terminal.
+struct Bench {
+  QTemporaryDir dir;
+  ScriptedPrompts prompts;
+  InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm3> dialog;
+  std::unique_ptr<PtyInstrument> device = PtyInstrument::create(Identity, ClockAnswer);
+
+  Bench()
+  {
+    ProgramFolder::setOverride(dir.path());
+    form = std::make_unique<TForm1>(prompts, clock);
+    dialog = std::make_unique<TForm3>(form.get());
+    form->Form3 = dialog.get();
+    auto* ports = new FakePortEnumeration;
+    ports->next.candidates << device->path();
+    ports->next.serialPortCount = 2;
+    dialog->setPortEnumeration(std::unique_ptr<PortEnumeration>(ports));
+    clock.instruments << device.get();
+    clock.attach(*form->ComPort1);
+    device->settable = true;
+    form->show();
+  }
+  ~Bench()
+  {
+    dialog.reset();
+    form.reset();
+    ProgramFolder::setOverride({});
+  }
+  // "Receive data" with the instrument's row selected.
+  void openDeviceDialog()
+  {
+    form->N11Click();
+    dialog->StringGrid1->setCurrentCell(0, 0);
+  }
+  void connect()
+  {
+    openDeviceDialog();
+    dialog->Button1->click();
+    QVERIFY(form->ComPort1->Connected());
+    // The file list this instrument would send is not needed here.
+    form->EndExchange();
+  }
+  // Three counts of PIPE_3.csv as a download leaves them, the "Return" row on top.
+  void download()
+  {
+    QVector<GridRow> rows(5);
+    rows[0].cell = {TimeHeader, BrHeader};
+    rows[1].cell = {ReturnText, QString()};
+    const QStringList br{"05,43", "05,90", "06,10"};
+    for (int r = 2; r <= 4; ++r)
+      rows[r].cell = {MeasurementGrid::countNumberCell(r, QStringLiteral("10:00:0%1").arg(r - 1)),
+                      br[r - 2]};
+    form->Grid.replaceRows(std::move(rows));
+    form->StringGrid1->setEnabled(true);
+    form->StringGrid1->setPopupMenu(form->PopupMenu1);
+    form->State.Origin = DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
+                                                    QStringLiteral("PIPE_3  .csv"), clock.now());
+    form->rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+  }
+  // "Delete count(s)" on the second count.
+  void deleteSecondCount()
+  {
+    form->StringGrid1->selectGridRows(3, 3);
+    form->MenuItem17Click();
+  }
+  QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+class TestUnsavedChanges : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void captionMarksUnsavedEdits();
+  void onlyAWholeSaveClearsTheMark_data();
+  void onlyAWholeSaveClearsTheMark();
+  void asksBeforeMeasurementsLeave_data();
+  void asksBeforeMeasurementsLeave();
+  void noQuestionWithoutEdits();
+};
+
+void TestUnsavedChanges::captionMarksUnsavedEdits()
+{
+  Bench b;
+  TForm1& f = *b.form;
+  QCOMPARE(f.windowTitle(), Caption);
+  b.download();
+  QCOMPARE(f.windowTitle(), Caption);
+  b.deleteSecondCount();
+  QCOMPARE(f.Grid.RowCount(), 4);
+  QCOMPARE(f.windowTitle(), MarkedCaption);
+
+  // A file opened from disk replaces the mark; its own edits name it.
+  const QString other = b.file("other.csv");
+  putFile(other, countLine(0, "05,43") + countLine(1, "05,50") + countLine(2, "05,60"));
+  b.prompts.questionAnswers << Answer::Discard;
+  b.prompts.openAnswers << other;
+  f.N12Click();
+  QCOMPARE(f.windowTitle(), Caption);
+  f.StringGrid1->selectGridRows(3, 3);
+  f.MenuItem16Click();
+  QCOMPARE(f.windowTitle(), QStringLiteral("RZ-37m connect - other.csv *"));
+}
+
+void TestUnsavedChanges::onlyAWholeSaveClearsTheMark_data()
+{
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("existing");  // the chosen file exists already
+  QTest::addColumn<Answer>("overwrite");
+  QTest::addColumn<bool>("cleared");
+  QTest::newRow("all data, new file") << "all" << false << Answer::Yes << true;
+  QTest::newRow("all data, file rewritten") << "all" << true << Answer::No << true;
+  QTest::newRow("all data appended to another file") << "all" << true << Answer::Yes << false;
+  QTest::newRow("all data, overwrite question closed") << "all" << true << Answer::Closed << false;
+  QTest::newRow("only visible data of the linear chart")
+      << "visible" << false << Answer::Yes << false;
+}
+
+void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
+{
+  QFETCH(QString, command);
+  QFETCH(bool, existing);
+  QFETCH(Answer, overwrite);
+  QFETCH(bool, cleared);
+  Bench b;
+  TForm1& f = *b.form;
+  b.download();
+  b.deleteSecondCount();
+  const QString path = b.file("saved.csv");
+  if (existing)
+    putFile(path, countLine(9, "07,00"));
+  b.prompts.saveAnswers << path;
+  b.prompts.questionAnswers << overwrite;
+  if (command == QLatin1String("visible")) {
+    f.Chart1->bottomAxis().setRange(1, 1);  // the first count only
+    f.N132Click();
+  } else {
+    f.N131Click();
+  }
+  QCOMPARE(f.State.Changed, !cleared);
+  QCOMPARE(f.windowTitle(), cleared ? Caption : MarkedCaption);
+}
+
+void TestUnsavedChanges::asksBeforeMeasurementsLeave_data()
+{
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<Answer>("answer");
+  QTest::addColumn<bool>("saveChosen");  // the save dialog is given a name
+  const QStringList commands{"Open file", "Connect",           "Disconnect",
+                             "Return",    "Synchronize clock", "close window"};
+  for (const QString& command : commands) {
+    const QByteArray c = command.toUtf8();
+    QTest::newRow(c + ", Save") << command << Answer::Save << true;
+    QTest::newRow(c + ", Save, save dialog cancelled") << command << Answer::Save << false;
+    QTest::newRow(c + ", Discard") << command << Answer::Discard << false;
+    QTest::newRow(c + ", Cancel") << command << Answer::Cancel << false;
+    QTest::newRow(c + ", box closed") << command << Answer::Closed << false;
+  }
+}
+
+void TestUnsavedChanges::asksBeforeMeasurementsLeave()
+{
+  QFETCH(QString, command);
+  QFETCH(Answer, answer);
+  QFETCH(bool, saveChosen);
+  Bench b;
+  TForm1& f = *b.form;
+  const bool connected = command == QLatin1String("Disconnect") || command == "Return";
+  if (connected)
+    b.connect();
+  b.download();
+  b.deleteSecondCount();
+  const QString other = b.file("other.csv");
+  putFile(other, countLine(0, "05,43"));
+  const QString saved = b.file("saved.csv");
+  b.prompts.questionAnswers << answer;
+  b.prompts.saveAnswers << (saveChosen ? std::optional<QString>(saved) : std::nullopt);
+  b.prompts.openAnswers << other;
+
+  if (command == QLatin1String("Open file")) {
+    f.N12Click();
+  } else if (command == QLatin1String("close window")) {
+    f.close();
+  } else if (command == QLatin1String("Return")) {
+    f.StringGrid1->selectGridRows(1, 1);
+    f.StringGrid1DblClick();
+  } else {
+    b.openDeviceDialog();
+    (command == QLatin1String("Synchronize clock") ? b.dialog->Button2 : b.dialog->Button1)
+        ->click();
+  }
+
+  QCOMPARE(b.prompts.questions.size(), 1);
+  QCOMPARE(b.prompts.questions[0].text, QStringLiteral("Save the changes to PIPE_3.csv?"));
+  QCOMPARE(b.prompts.questions[0].buttons,
+           (QList<Answer>{Answer::Save, Answer::Discard, Answer::Cancel}));
+  QCOMPARE(fileBytes(saved), saveChosen ? EditedLines : QByteArray("<unreadable>"));
+
+  const bool goesOn = saveChosen || answer == Answer::Discard;
+  if (command == QLatin1String("Open file")) {
+    QCOMPARE(f.State.Origin.path, goesOn ? other : QString());
+    QCOMPARE(b.prompts.openRequests.size(), goesOn ? 1 : 0);
+  } else if (command == QLatin1String("close window")) {
+    QCOMPARE(f.isVisible(), !goesOn);
+  } else {
+    QCOMPARE(f.GridHoldsData(), !goesOn);
+    // Connect opens the port, Disconnect closes it, "Return" connects again.
+    if (command != QLatin1String("Synchronize clock"))
+      QCOMPARE(f.ComPort1->Connected(), command == "Return" || goesOn != connected);
+  }
+  if (!goesOn) {
+    // The edited counts stay as they were, still marked, still editable.
+    QCOMPARE(f.Grid.RowCount(), 4);
+    QCOMPARE(f.Grid.cell(3, 1), QStringLiteral("06,10"));
+    QVERIFY(f.State.DataLoaded);
+    QCOMPARE(f.StringGrid1->popupMenu(), f.PopupMenu1);
+    QCOMPARE(f.windowTitle(), MarkedCaption);
+  }
+}
+
+void TestUnsavedChanges::noQuestionWithoutEdits()
+{
+  // Measurements just loaded, or saved whole, go without a word.
+  Bench b;
+  TForm1& f = *b.form;
+  b.download();
+  b.openDeviceDialog();
+  b.dialog->Button1->click();
+  QVERIFY(!f.GridHoldsData());
+  QVERIFY(b.prompts.questions.isEmpty());
+
+  b.download();
+  b.deleteSecondCount();
+  b.prompts.saveAnswers << b.file("saved.csv");
+  f.N131Click();
+  f.close();
+  QVERIFY(!f.isVisible());
+  QVERIFY(b.prompts.questions.isEmpty());
+}
+
+QTEST_MAIN(TestUnsavedChanges)
+#include "test_unsaved_changes.moc"
