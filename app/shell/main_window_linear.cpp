@@ -159,7 +159,11 @@ void TForm1::ScrollGridToRecord()
   if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !State.DataLoaded ||
       RecordFirstRow < 1)
     return;
-  StringGrid1->scrollToGridRow(RecordFirstRow);
+  // Record 1 from the very top: a download's "Return" row above it stays in view.
+  if (ScrollBar7->value() == 1)
+    StringGrid1->scrollToTop();
+  else
+    StringGrid1->scrollToGridRow(RecordFirstRow);
 }
 
 void TForm1::LayoutRecordNavigator()

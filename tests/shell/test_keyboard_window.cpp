@@ -77,12 +77,13 @@ class TestKeyboardWindow : public QObject {
   void typedRecordNumber();
   void numberNotEnteredIsDropped();
   void pageKeysStepThroughRecords();
+  void gridFollowsTheRecordShown_data();
   void gridFollowsTheRecordShown();
 
  private:
   // Loads the records, arranges by record and takes the keyboard to the record
   // field with Alt+R, as a user would.
-  void toRecordField();
+  void toRecordField(bool downloaded = false);
   QMenu* shownMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
   int topGridRow() const { return m_form->StringGrid1->rowAt(0) + 1; }
 
@@ -109,10 +110,16 @@ void TestKeyboardWindow::cleanup()
   m_viewer.opened.clear();
 }
 
-void TestKeyboardWindow::toRecordField()
+void TestKeyboardWindow::toRecordField(bool downloaded)
 {
   TForm1& f = *m_form;
-  m_window.load(threeLongRecords());
+  if (downloaded) {  // with the "Return" row above the counts
+    fillGrid(f.Grid, threeLongRecords());
+    f.Grid.setCell(1, 0, ReturnText);
+    f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+  } else {
+    m_window.load(threeLongRecords());
+  }
   f.StringGrid1->setEnabled(true);  // as opening the file does
   f.N35->trigger();
   QVERIFY(f.Panel21->isVisible());
@@ -307,11 +314,21 @@ void TestKeyboardWindow::pageKeysStepThroughRecords()
   QCOMPARE(f.ScrollBar7->value(), 1);
 }
 
+void TestKeyboardWindow::gridFollowsTheRecordShown_data()
+{
+  QTest::addColumn<bool>("downloaded");
+  QTest::addColumn<int>("firstRow");  // the grid's top row with record 1 shown
+  QTest::newRow("opened file") << false << 2;
+  QTest::newRow("download, its Return row in view") << true << 1;
+}
+
 void TestKeyboardWindow::gridFollowsTheRecordShown()
 {
+  QFETCH(bool, downloaded);
+  QFETCH(int, firstRow);
   TForm1& f = *m_form;
-  toRecordField();
-  QCOMPARE(topGridRow(), 2);
+  toRecordField(downloaded);
+  QCOMPARE(topGridRow(), firstRow);
   QTest::keyClick(f.RecordNumberEdit, Qt::Key_PageDown);
   QCOMPARE(topGridRow(), 43);
   f.ScrollBar7->setValue(3);  // the bar's arrows
@@ -319,7 +336,7 @@ void TestKeyboardWindow::gridFollowsTheRecordShown()
   f.RecordNumberEdit->selectAll();
   QTest::keyClicks(f.RecordNumberEdit, QStringLiteral("1"));
   QTest::keyClick(f.RecordNumberEdit, Qt::Key_Return);
-  QCOMPARE(topGridRow(), 2);
+  QCOMPARE(topGridRow(), firstRow);
 
   // A record redrawn in place (an option switched) leaves the grid where the
   // user has scrolled it.
