@@ -29,6 +29,10 @@ class Prompts {
   virtual void message(const QString& text, const QString& caption = {},
                        Icon icon = Icon::Information) = 0;
 
+  // The short sound of input refused (a record number that does not exist).
+  // Silent where no one is at the screen.
+  virtual void beep() {}
+
   // A question with the buttons named; returns the one pressed, or Closed.
   virtual Answer question(const QString& caption, const QString& text, const QList<Answer>& buttons,
                           Answer defaultButton, Icon icon, int height = 0) = 0;

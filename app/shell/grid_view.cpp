@@ -157,6 +157,13 @@ int StringGridView::selectionBottom() const
   return bottom < 0 ? currentGridRow() : bottom;
 }
 
+void StringGridView::scrollToGridRow(int row)
+{
+  const QModelIndex index = m_proxy->index(row - 1, 0);
+  if (index.isValid())
+    scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
 void StringGridView::keyPressEvent(QKeyEvent* event)
 {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

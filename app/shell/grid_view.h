@@ -39,6 +39,8 @@ class StringGridView : public QTableView {
   void selectGridRows(int top, int bottom);
   int selectionTop() const;
   int selectionBottom() const;
+  // Scrolls so that the row is the first on screen (or as near as the end allows).
+  void scrollToGridRow(int row);
 
   void setPopupMenu(QMenu* menu) { m_popup = menu; }
   QMenu* popupMenu() const { return m_popup; }

@@ -128,23 +128,26 @@ void TForm1::createComponents()
 void TForm1::createMenus()
 {
   QMenuBar* bar = menuBar();
-  MainFile = bar->addMenu(QStringLiteral("File"));
-  N11 = MainFile->addAction(QStringLiteral("Receive data"));
-  N12 = MainFile->addAction(QStringLiteral("Open file"));
-  N13 = MainFile->addMenu(QStringLiteral("Save..."));
-  N131 = N13->addAction(QStringLiteral("All data"));
-  N132 = N13->addAction(QStringLiteral("Only visible data"));
+  MainFile = bar->addMenu(QStringLiteral("&File"));
+  N11 = MainFile->addAction(QStringLiteral("&Receive data"));
+  N12 = MainFile->addAction(QStringLiteral("&Open file"));
+  N13 = MainFile->addMenu(QStringLiteral("&Save..."));
+  N131 = N13->addAction(QStringLiteral("&All data"));
+  N132 = N13->addAction(QStringLiteral("&Only visible data"));
   N13->setEnabled(false);
-  N14 = MainFile->addAction(QStringLiteral("Exit"));
+  N14 = MainFile->addAction(QStringLiteral("E&xit"));
+  N12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  N131->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* view = bar->addMenu(QStringLiteral("View"));
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
   ViewGroup = new QActionGroup(this);
   ViewGroup->setExclusive(true);
   const QStringList views = {
-      QStringLiteral("Linear chart"),      QStringLiteral("Circular chart"),
-      QStringLiteral("Contour plot 3x12"), QStringLiteral("Contour plot 6x12"),
-      QStringLiteral("3D surface 3x12"),   QStringLiteral("3D surface 6x12"),
-      QStringLiteral("Contour (custom)"),  QStringLiteral("Surface (custom)")};
+      QStringLiteral("&Linear chart"),      QStringLiteral("&Circular chart"),
+      QStringLiteral("C&ontour plot 3x12"), QStringLiteral("Co&ntour plot 6x12"),
+      QStringLiteral("3D &surface 3x12"),   QStringLiteral("3D s&urface 6x12"),
+      QStringLiteral("Contour (cus&tom)"),  QStringLiteral("Surface (custo&m)")};
   QAction** items[] = {&N21, &N22, &N23, &N24, &N25, &N26, &N27, &N28};
   for (int i = 0; i < views.size(); ++i) {
     *items[i] = addCheck(view, views[i], i == 0);
@@ -152,47 +155,56 @@ void TForm1::createMenus()
   }
   ShownView = N21;
 
-  QMenu* linear = bar->addMenu(QStringLiteral("Linear"));
-  N31 = addCheck(linear, QStringLiteral("Show dots"), true);
-  N32 = addCheck(linear, QStringLiteral("Show average"), false);
-  N35 = addCheck(linear, QStringLiteral("Arrange by record"), false);
+  QMenu* linear = bar->addMenu(QStringLiteral("&Linear"));
+  N31 = addCheck(linear, QStringLiteral("Show &dots"), true);
+  N32 = addCheck(linear, QStringLiteral("Show &average"), false);
+  N35 = addCheck(linear, QStringLiteral("Arrange by &record"), false);
 
-  QMenu* threeD = bar->addMenu(QStringLiteral("3D"));
-  N3D1 = addCheck(threeD, QStringLiteral("Show outlines"), false);
-  G1 = addCheck(threeD, QStringLiteral("Transparent"), false);
-  N8 = addCheck(threeD, QStringLiteral("Smooth levels"), false);
-  N34 = addCheck(threeD, QStringLiteral("Transpose grid"), false);
+  QMenu* threeD = bar->addMenu(QStringLiteral("&3D"));
+  N3D1 = addCheck(threeD, QStringLiteral("Show &outlines"), false);
+  G1 = addCheck(threeD, QStringLiteral("&Transparent"), false);
+  N8 = addCheck(threeD, QStringLiteral("&Smooth levels"), false);
+  N34 = addCheck(threeD, QStringLiteral("Transpose &grid"), false);
 
-  QMenu* math = bar->addMenu(QStringLiteral("Math"));
-  N33 = addCheck(math, QStringLiteral("Remove the trend"), false);
-  Converttostress1 = addCheck(math, QStringLiteral("Convert to stress (MPa)"), false);
-  Openstressdatabase1 = math->addAction(QStringLiteral("Open the stress database"));
+  QMenu* math = bar->addMenu(QStringLiteral("&Math"));
+  N33 = addCheck(math, QStringLiteral("Remove the &trend"), false);
+  Converttostress1 = addCheck(math, QStringLiteral("&Convert to stress (MPa)"), false);
+  Openstressdatabase1 = math->addAction(QStringLiteral("&Open the stress database"));
 
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
-  N41 = help->addAction(QStringLiteral("RZ-37m connect application manual"));
-  N42 = help->addAction(QStringLiteral("RZ-37m metal stress indicator manual"));
-  N43 = help->addAction(QStringLiteral("RZ-48 metal stress scanner manual"));
-  N44 = help->addAction(QStringLiteral("About"));
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  N41 = help->addAction(QStringLiteral("RZ-37m connect application &manual"));
+  N42 = help->addAction(QStringLiteral("RZ-37m metal stress &indicator manual"));
+  N43 = help->addAction(QStringLiteral("RZ-48 metal stress &scanner manual"));
+  N44 = help->addAction(QStringLiteral("&About"));
+  N41->setShortcut(QKeySequence(Qt::Key_F1));
+
+  // F10 is the menu bar's key on other desktops, but Qt leaves it to the
+  // window here: it opens the first menu, and the arrow keys walk on from there.
+  auto* menuBarKey = new QAction(this);
+  menuBarKey->setShortcut(QKeySequence(Qt::Key_F10));
+  addAction(menuBarKey);
+  connect(menuBarKey, &QAction::triggered, bar,
+          [bar] { bar->setActiveAction(bar->actions().value(0)); });
 }
 
 void TForm1::createPopupMenus()
 {
   PopupMenu1 = new QMenu(this);
-  N5 = PopupMenu1->addMenu(QStringLiteral("Stretch on graph"));
-  MenuItem11 = N5->addAction(QStringLiteral("Selected counts"));
-  MenuItem12 = N5->addAction(QStringLiteral("Display all counts"));
-  N6 = PopupMenu1->addMenu(QStringLiteral("Select on graph"));
-  MenuItem13 = N6->addAction(QStringLiteral("Selected counts"));
-  MenuItem14 = N6->addAction(QStringLiteral("Disable selection"));
-  MenuItem15 = N6->addAction(QStringLiteral("Disable all selections"));
-  MenuItem16 = PopupMenu1->addAction(QStringLiteral("Insert separator"));
-  MenuItem17 = PopupMenu1->addAction(QStringLiteral("Delete count(s)"));
+  N5 = PopupMenu1->addMenu(QStringLiteral("S&tretch on graph"));
+  MenuItem11 = N5->addAction(QStringLiteral("&Selected counts"));
+  MenuItem12 = N5->addAction(QStringLiteral("&Display all counts"));
+  N6 = PopupMenu1->addMenu(QStringLiteral("Select on &graph"));
+  MenuItem13 = N6->addAction(QStringLiteral("&Selected counts"));
+  MenuItem14 = N6->addAction(QStringLiteral("&Disable selection"));
+  MenuItem15 = N6->addAction(QStringLiteral("Disable &all selections"));
+  MenuItem16 = PopupMenu1->addAction(QStringLiteral("&Insert separator"));
+  MenuItem17 = PopupMenu1->addAction(QStringLiteral("&Delete count(s)"));
 
   PopupMenu2 = new QMenu(this);
-  MenuItem21 = PopupMenu2->addAction(QStringLiteral("Load file"));
-  MenuItem22 = PopupMenu2->addAction(QStringLiteral("Delete file"));
+  MenuItem21 = PopupMenu2->addAction(QStringLiteral("&Load file"));
+  MenuItem22 = PopupMenu2->addAction(QStringLiteral("&Delete file"));
   MenuItem22->setShortcut(QKeySequence(Qt::Key_Delete));
-  MenuItem23 = PopupMenu2->addAction(QStringLiteral("Delete all"));
+  MenuItem23 = PopupMenu2->addAction(QStringLiteral("Delete &all"));
   StringGrid1->setPopupMenu(PopupMenu2);
 }
 
@@ -283,6 +295,7 @@ void TForm1::connectHandlers()
       MenuItem22Click();
   });
   connect(ScrollBar7, &QScrollBar::valueChanged, this, &TForm1::ScrollBar7Change);
+  ConnectRecordNavigatorKeys();
   for (TPanel* part : {Panel21, Panel22, Panel23})
     connect(part, &TPanel::captionChanged, this, &TForm1::LayoutRecordNavigator);
   connect(ScrollBar7, &QScrollBar::rangeChanged, this, &TForm1::LayoutRecordNavigator);

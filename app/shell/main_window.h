@@ -30,6 +30,7 @@ class Prompts;
 class QAction;
 class QActionGroup;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
@@ -150,13 +151,22 @@ class TForm1 : public QMainWindow {
   static inline const QString NoRecordsText = QStringLiteral("No measurements loaded");
   // Places the navigator's texts and controls from their widths in the font in use.
   void LayoutRecordNavigator();
-  void N31Click();        // Linear > Show dots
-  void N32Click();        // Linear > Show average
-  void N35Click();        // Linear > Arrange by record
-  void Chart1Zoom();      // linear chart: a rectangle drawn to zoom
-  void Chart1UndoZoom();  // linear chart: a rectangle drawn back to undo
-  void Panel8Click();     // "Graph color" swatch
-  void Panel9Click();     // "Average line color" swatch
+  // The navigator by keyboard: a record number typed into Panel22 and Enter,
+  // Page Up and Page Down for the record before and after. The grid follows
+  // the navigator to the first row of the record it shows.
+  QLineEdit* RecordNumberEdit = nullptr;
+  void ConnectRecordNavigatorKeys();
+  void RecordNumberEntered();
+  void StepRecord(int step);
+  void ScrollGridToRecord();
+  int RecordFirstRow = 0;  // first row of the record last displayed
+  void N31Click();         // Linear > Show dots
+  void N32Click();         // Linear > Show average
+  void N35Click();         // Linear > Arrange by record
+  void Chart1Zoom();       // linear chart: a rectangle drawn to zoom
+  void Chart1UndoZoom();   // linear chart: a rectangle drawn back to undo
+  void Panel8Click();      // "Graph color" swatch
+  void Panel9Click();      // "Average line color" swatch
 
   // Math.
   void N33Click();                  // Math > Remove the trend

@@ -107,7 +107,7 @@ void TForm1::CreateExportControls()
   setHints(BitBtn5, BitBtn6, BitBtn7, BitBtn8);
   setHints(BitBtn9, BitBtn10, BitBtn11, BitBtn12);
 
-  Inspectionreport1 = new QAction(QStringLiteral("Inspection report..."), this);
+  Inspectionreport1 = new QAction(QStringLiteral("&Inspection report..."), this);
   MainFile->insertAction(N14, Inspectionreport1);
 
   const std::pair<QPushButton*, void (TForm1::*)()> handlers[] = {

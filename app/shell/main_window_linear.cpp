@@ -10,11 +10,15 @@
 #include "charts/chart.h"
 #include "common/formats.h"
 #include "common/prompts.h"
+#include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -66,7 +70,101 @@ QLabel* navigatorText(TPanel* panel, const QString& name)
   return label;
 }
 
+// The record field's keys and state: Page Up and Page Down step through the
+// records, leaving the field drops a number typed but not entered, and the
+// field is enabled while the navigator's bar is.
+class RecordNavigatorKeys : public QObject {
+ public:
+  explicit RecordNavigatorKeys(TForm1& form) : QObject(&form), m_form(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == m_form.ScrollBar7 && event->type() == QEvent::EnabledChange)
+      m_form.RecordNumberEdit->setEnabled(m_form.ScrollBar7->isEnabledTo(m_form.Panel21));
+    if (watched != m_form.RecordNumberEdit)
+      return false;
+    if (event->type() == QEvent::FocusOut)
+      m_form.RecordNumberEdit->setText(m_form.Panel22->caption());
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        m_form.StepRecord(key == Qt::Key_PageUp ? -1 : 1);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  TForm1& m_form;
+};
+
 }  // namespace
+
+void TForm1::ConnectRecordNavigatorKeys()
+{
+  // Panel22 let clicks through to the bar while it only showed the number;
+  // now the field on it takes them, and draws the number itself.
+  Panel22->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  Panel22->setCaptionShown(false);
+  RecordNumberEdit = new QLineEdit(Panel22);
+  RecordNumberEdit->setObjectName(QStringLiteral("RecordNumber"));
+  RecordNumberEdit->setFrame(false);
+  RecordNumberEdit->setAlignment(Qt::AlignCenter);
+  RecordNumberEdit->setAccessibleName(QStringLiteral("Record number"));
+  auto* fill = new QHBoxLayout(Panel22);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(RecordNumberEdit);
+  RecordNumberEdit->setText(Panel22->caption());
+  connect(Panel22, &TPanel::captionChanged, RecordNumberEdit,
+          [this] { RecordNumberEdit->setText(Panel22->caption()); });
+  connect(RecordNumberEdit, &QLineEdit::returnPressed, this, &TForm1::RecordNumberEntered);
+  // After the record display, which finds the record's first row.
+  connect(ScrollBar7, &QScrollBar::valueChanged, this, &TForm1::ScrollGridToRecord);
+  auto* keys = new RecordNavigatorKeys(*this);
+  RecordNumberEdit->installEventFilter(keys);
+  ScrollBar7->installEventFilter(keys);
+  RecordNumberEdit->setEnabled(ScrollBar7->isEnabledTo(Panel21));
+}
+
+void TForm1::RecordNumberEntered()
+{
+  bool number = false;
+  const int k = RecordNumberEdit->text().trimmed().toInt(&number);
+  const bool exists = number && ScrollBar7->isEnabledTo(this) && k >= ScrollBar7->minimum() &&
+                      k <= ScrollBar7->maximum();
+  if (!exists)
+    prompts().beep();
+  else if (k != ScrollBar7->value())
+    ScrollBar7->setValue(k);  // runs the record display
+  // The field shows the record on display again, selected, so that the next
+  // number typed replaces it.
+  RecordNumberEdit->setText(Panel22->caption());
+  RecordNumberEdit->selectAll();
+}
+
+void TForm1::StepRecord(int step)
+{
+  if (ScrollBar7->isEnabledTo(this))
+    ScrollBar7->setValue(ScrollBar7->value() + step);
+  RecordNumberEdit->setText(Panel22->caption());
+  RecordNumberEdit->selectAll();
+}
+
+void TForm1::ScrollGridToRecord()
+{
+  // Only a record the navigator moved to: an edit redraws its record in place
+  // and leaves the grid where the user works.
+  if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !State.DataLoaded ||
+      RecordFirstRow < 1)
+    return;
+  // Record 1 from the very top: a download's "Return" row above it stays in view.
+  if (ScrollBar7->value() == 1)
+    StringGrid1->scrollToTop();
+  else
+    StringGrid1->scrollToGridRow(RecordFirstRow);
+}
 
 void TForm1::LayoutRecordNavigator()
 {
@@ -83,7 +181,9 @@ void TForm1::LayoutRecordNavigator()
   const int top = (h - NavigatorBarHeight) / 2;
 
   QLabel* wordText = navigatorText(Panel21, QStringLiteral("RecordWord"));
-  wordText->setText(word);
+  // Alt+R takes the keyboard to the record field.
+  wordText->setText(QStringLiteral("&") + word);
+  wordText->setBuddy(RecordNumberEdit);
   const int wordWidth = fm.horizontalAdvance(word) + 2;
   wordText->setGeometry(NavigatorGap, 0, wordWidth, h);
   int x = NavigatorGap + wordWidth + NavigatorGap;
@@ -227,6 +327,7 @@ void TForm1::ScrollBar7Change()
   const RecordDisplay d =
       ComputeRecordDisplay(Grid, ScrollBar7->value(), {Converttostress1->isChecked(), Stress},
                            [line](int i) { return line->y(i); });
+  RecordFirstRow = d.first;
   StoreRangeStatistics(d.stats, State);
   SetStatisticsLabel(d.labelText);
   Chart1->bottomAxis().setRange(d.bottomAxis.min, d.bottomAxis.max);

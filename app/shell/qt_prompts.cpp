@@ -132,6 +132,11 @@ std::optional<QString> QtPrompts::saveFile(const FileRequest& request)
   return path;
 }
 
+void QtPrompts::beep()
+{
+  QApplication::beep();
+}
+
 void QtPrompts::message(const QString& text, const QString& caption, Icon icon)
 {
   QMessageBox box(qtIcon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,

@@ -13,6 +13,7 @@ class QtPrompts : public Prompts {
   std::optional<QString> openFile(const FileRequest& request) override;
   std::optional<QString> saveFile(const FileRequest& request) override;
   void message(const QString& text, const QString& caption, Icon icon) override;
+  void beep() override;
   Answer question(const QString& caption, const QString& text, const QList<Answer>& buttons,
                   Answer defaultButton, Icon icon, int height) override;
   std::optional<unsigned> chooseColor(unsigned initial) override;

@@ -13,6 +13,7 @@
 #include "support/biff_reader.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
+#include "support/shown_text.h"
 #include "support/test_files.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void TestExportWindow::buttonsShowTheirTextAsHint()
                              "Export to JPEG image", "Export to PDF file"};
   for (int n = 1; n <= 12; ++n)
     QCOMPARE(button(n)->toolTip(), hints[(n - 1) % 4]);
-  QCOMPARE(m_form->Inspectionreport1->text(), QStringLiteral("Inspection report..."));
+  QCOMPARE(shownText(m_form->Inspectionreport1->text()), QStringLiteral("Inspection report..."));
 }
 
 void TestExportWindow::linearChartToXls()

@@ -6,6 +6,7 @@
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"
 #include "support/scripted_prompts.h"
+#include "support/shown_text.h"
 
 #include <qcustomplot.h>
 #include <QActionGroup>
@@ -24,7 +25,7 @@ QStringList captionsOf(const QList<QAction*>& actions)
   QStringList out;
   for (QAction* a : actions)
     if (!a->isSeparator())
-      out << a->text();
+      out << shownText(a->text());
   return out;
 }
 
@@ -63,9 +64,11 @@ class TestMainWindow : public QObject {
              (QStringList{"Linear chart", "Circular chart", "Contour plot 3x12",
                           "Contour plot 6x12", "3D surface 3x12", "3D surface 6x12",
                           "Contour (custom)", "Surface (custom)"}));
-    QCOMPARE(m_form->N33->text(), QStringLiteral("Remove the trend"));
-    QCOMPARE(m_form->Converttostress1->text(), QStringLiteral("Convert to stress (MPa)"));
-    QCOMPARE(m_form->Openstressdatabase1->text(), QStringLiteral("Open the stress database"));
+    QCOMPARE(shownText(m_form->N33->text()), QStringLiteral("Remove the trend"));
+    QCOMPARE(shownText(m_form->Converttostress1->text()),
+             QStringLiteral("Convert to stress (MPa)"));
+    QCOMPARE(shownText(m_form->Openstressdatabase1->text()),
+             QStringLiteral("Open the stress database"));
     QCOMPARE(captionsOf(m_form->PopupMenu2->actions()),
              (QStringList{"Load file", "Delete file", "Delete all"}));
   }

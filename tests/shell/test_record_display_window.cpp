@@ -7,6 +7,7 @@
 #include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
+#include "support/shown_text.h"
 
 #include <QAction>
 #include <QLabel>
@@ -109,9 +110,9 @@ void TestRecordDisplayWindow::navigatorTextsNeverOverlap()
   const auto* word = f.Panel21->findChild<QLabel*>(QStringLiteral("RecordWord"));
   const auto* count = f.Panel21->findChild<QLabel*>(QStringLiteral("RecordCount"));
   QVERIFY(word && count);
-  QCOMPARE(word->text(), QStringLiteral("Record"));
+  QCOMPARE(shownText(word->text()), QStringLiteral("Record"));
   QCOMPARE(count->text(), QStringLiteral("of ") + QString::number(records));
-  const QList<Part> parts = {{word->text(), word->geometry()},
+  const QList<Part> parts = {{shownText(word->text()), word->geometry()},
                              {QString(), f.ScrollBar7->geometry()},
                              {count->text(), count->geometry()},
                              {range, f.Panel23->geometry()}};

@@ -27,6 +27,7 @@ class ScriptedPrompts : public Prompts {
   QStringList messages;
   QStringList messageCaptions;
   QList<Question> questions;
+  int beeps = 0;
 
   std::optional<QString> openFile(const FileRequest& request) override
   {
@@ -43,6 +44,7 @@ class ScriptedPrompts : public Prompts {
     messages << text;
     messageCaptions << caption;
   }
+  void beep() override { ++beeps; }
   Answer question(const QString& caption, const QString& text, const QList<Answer>& buttons,
                   Answer defaultButton, Icon, int height) override
   {
