@@ -137,6 +137,8 @@ void TForm1::createMenus()
   N13->setEnabled(false);
   N14 = MainFile->addAction(QStringLiteral("Exit"));
 
+  createEditMenu();
+
   QMenu* view = bar->addMenu(QStringLiteral("View"));
   ViewGroup = new QActionGroup(this);
   ViewGroup->setExclusive(true);

@@ -50,41 +50,96 @@ class TestEditHistory : public QObject {
     QTest::addColumn<QString>("undoText");
     QTest::addColumn<QString>("redoText");
 
-    QTest::newRow("insert, undo") << "abcd" << "i3 u" << "abcd" << "Undo"
+    QTest::newRow("insert, undo") << "abcd"
+                                  << "i3 u"
+                                  << "abcd"
+                                  << "Undo"
                                   << "Redo insert separator";
-    QTest::newRow("insert, undo, redo")
-        << "abcd" << "i3 u r" << "a-bcd" << "Undo insert separator" << "Redo";
-    QTest::newRow("insert after the last row, undo, redo")
-        << "abc" << "i5 u r" << "abc-" << "Undo insert separator" << "Redo";
-    QTest::newRow("delete across a separator, undo")
-        << "abc-defgh" << "d4-9 u" << "abc-defgh" << "Undo" << "Redo delete 6 counts";
-    QTest::newRow("delete across a separator, undo, redo")
-        << "abc-defgh" << "d4-9 u r" << "abh" << "Undo delete 6 counts" << "Redo";
-    QTest::newRow("delete to beyond the end: the rows there, undo")
-        << "ab-cd" << "d4-500 u" << "ab-cd" << "Undo" << "Redo delete 3 counts";
-    QTest::newRow("delete one count") << "abcd" << "d3-3" << "acd" << "Undo delete 1 count"
+    QTest::newRow("insert, undo, redo") << "abcd"
+                                        << "i3 u r"
+                                        << "a-bcd"
+                                        << "Undo insert separator"
+                                        << "Redo";
+    QTest::newRow("insert after the last row, undo, redo") << "abc"
+                                                           << "i5 u r"
+                                                           << "abc-"
+                                                           << "Undo insert separator"
+                                                           << "Redo";
+    QTest::newRow("delete across a separator, undo") << "abc-defgh"
+                                                     << "d4-9 u"
+                                                     << "abc-defgh"
+                                                     << "Undo"
+                                                     << "Redo delete 6 counts";
+    QTest::newRow("delete across a separator, undo, redo") << "abc-defgh"
+                                                           << "d4-9 u r"
+                                                           << "abh"
+                                                           << "Undo delete 6 counts"
+                                                           << "Redo";
+    QTest::newRow("delete to beyond the end: the rows there, undo") << "ab-cd"
+                                                                    << "d4-500 u"
+                                                                    << "ab-cd"
+                                                                    << "Undo"
+                                                                    << "Redo delete 3 counts";
+    QTest::newRow("delete one count") << "abcd"
+                                      << "d3-3"
+                                      << "acd"
+                                      << "Undo delete 1 count"
                                       << "Redo";
-    QTest::newRow("delete everything, undo") << "a-b" << "d1-4 u" << "a-b" << "Undo"
+    QTest::newRow("delete everything, undo") << "a-b"
+                                             << "d1-4 u"
+                                             << "a-b"
+                                             << "Undo"
                                              << "Redo delete 3 counts";
-    QTest::newRow("two edits undone in reverse order")
-        << "abcdef" << "i3 d5-6 u u" << "abcdef" << "Undo" << "Redo insert separator";
-    QTest::newRow("undo one of two") << "abcdef" << "i3 d5-6 u" << "a-bcdef"
-                                     << "Undo insert separator" << "Redo delete 2 counts";
-    QTest::newRow("two undone, two redone")
-        << "abcdef" << "i3 d5-6 u u r r" << "a-bef" << "Undo delete 2 counts" << "Redo";
-    QTest::newRow("undo with nothing to undo") << "abc" << "u" << "abc" << "Undo" << "Redo";
-    QTest::newRow("undo past the first edit")
-        << "abc" << "i3 u u" << "abc" << "Undo" << "Redo insert separator";
-    QTest::newRow("redo with nothing to redo")
-        << "abc" << "i3 r" << "a-bc" << "Undo insert separator" << "Redo";
-    QTest::newRow("an insert that changes nothing keeps the redo list")
-        << "abc" << "i3 u i9" << "abc" << "Undo" << "Redo insert separator";
-    QTest::newRow("a delete that changes nothing keeps the redo list")
-        << "abc" << "d3-3 u d9-9 d1-1" << "abc" << "Undo" << "Redo delete 1 count";
-    QTest::newRow("a new edit empties the redo list")
-        << "abc" << "d3-3 u i2" << "-abc" << "Undo insert separator" << "Redo";
-    QTest::newRow("a new edit after two undos: the older edit stays")
-        << "abcdef" << "i3 d5-6 d2-2 u u i7" << "a-bcd-ef" << "Undo insert separator" << "Redo";
+    QTest::newRow("two edits undone in reverse order") << "abcdef"
+                                                       << "i3 d5-6 u u"
+                                                       << "abcdef"
+                                                       << "Undo"
+                                                       << "Redo insert separator";
+    QTest::newRow("undo one of two") << "abcdef"
+                                     << "i3 d5-6 u"
+                                     << "a-bcdef"
+                                     << "Undo insert separator"
+                                     << "Redo delete 2 counts";
+    QTest::newRow("two undone, two redone") << "abcdef"
+                                            << "i3 d5-6 u u r r"
+                                            << "a-bef"
+                                            << "Undo delete 2 counts"
+                                            << "Redo";
+    QTest::newRow("undo with nothing to undo") << "abc"
+                                               << "u"
+                                               << "abc"
+                                               << "Undo"
+                                               << "Redo";
+    QTest::newRow("undo past the first edit") << "abc"
+                                              << "i3 u u"
+                                              << "abc"
+                                              << "Undo"
+                                              << "Redo insert separator";
+    QTest::newRow("redo with nothing to redo") << "abc"
+                                               << "i3 r"
+                                               << "a-bc"
+                                               << "Undo insert separator"
+                                               << "Redo";
+    QTest::newRow("an insert that changes nothing keeps the redo list") << "abc"
+                                                                        << "i3 u i9"
+                                                                        << "abc"
+                                                                        << "Undo"
+                                                                        << "Redo insert separator";
+    QTest::newRow("a delete that changes nothing keeps the redo list") << "abc"
+                                                                       << "d3-3 u d9-9 d1-1"
+                                                                       << "abc"
+                                                                       << "Undo"
+                                                                       << "Redo delete 1 count";
+    QTest::newRow("a new edit empties the redo list") << "abc"
+                                                      << "d3-3 u i2"
+                                                      << "-abc"
+                                                      << "Undo insert separator"
+                                                      << "Redo";
+    QTest::newRow("a new edit after two undos: the older edit stays") << "abcdef"
+                                                                      << "i3 d5-6 d2-2 u u i7"
+                                                                      << "a-bcd-ef"
+                                                                      << "Undo insert separator"
+                                                                      << "Redo";
   }
 
   void sequences()
