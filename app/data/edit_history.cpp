@@ -1,29 +1,11 @@
 #include "data/edit_history.h"
 
-#include <QLatin1StringView>
-#include <QStringView>
-
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace {
 
 constexpr int FirstCountRow = 2;
-constexpr qsizetype TimeLength = 8;
-
-// Whether renumbering leaves a count cell as it is: the row's number, ") " and
-// an 8-character time. Loaders write every cell so.
-bool numberedAsItsRow(int row, const QString& text)
-{
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, row - 1);
-  const qsizetype n = result.ptr - digits;
-  if (text.size() != n + 2 + TimeLength)
-    return false;
-  return QStringView(text).left(n) == QLatin1StringView(digits, n) && text[n] == u')' &&
-         text[n + 1] == u' ';
-}
 
 // The count cells that renumbering would change, by their row before an edit.
 // An edit renumbers the rows below it and its undo renumbers them back, which
@@ -36,7 +18,7 @@ KeptCells cellsRenumberingChanges(const MeasurementGrid& grid, int fromRow)
   KeptCells kept;
   for (int r = std::max(fromRow, FirstCountRow); r < grid.RowCount(); ++r) {
     const QString& text = grid.cell(r, 0);
-    if (!text.isEmpty() && !numberedAsItsRow(r, text))
+    if (!text.isEmpty() && !NumberedAsItsRow(r, text))
       kept.emplace_back(r, text);
   }
   return kept;
