@@ -3,11 +3,14 @@
 // delete near the top (every count below is renumbered), a delete of half the
 // file, marking and unmarking every count, and stretching over half the file.
 // Each command's own time and the repaint after it are printed apart; the
-// edits run once with "Arrange by record" off and once on. Runs on the
+// edits run once with "Arrange by record" off and once on. Edit > Undo of a
+// delete is timed the same way, and the history's undo alone, without the
+// window's rebuild, on a grid of its own. Runs on the
 // offscreen platform: QT_QPA_PLATFORM=offscreen bench_count_editing
 
 #include "common/clock.h"
 #include "common/program_folder.h"
+#include "data/edit_history.h"
 #include "data/measurement_grid.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
@@ -29,8 +32,11 @@ constexpr int Counts = 100000;
 constexpr int RecordLength = 50;
 constexpr int Rounds = 5;
 constexpr double TargetMs = 300;  // as long as a whole load may take
+// The history's undo of a delete; through the window the undo runs the same
+// rebuild as the edit and has the edit's target.
+constexpr double UndoTargetMs = 100;
 
-void load(TForm1& form)
+QVector<GridRow> countRows()
 {
   QVector<GridRow> rows(2);
   rows[0].cell = {TimeHeader, BrHeader};
@@ -45,7 +51,12 @@ void load(TForm1& form)
     rows.append(
         GridRow{{MeasurementGrid::countNumberCell(rows.size(), QStringLiteral("10:42:05")), br}});
   }
-  form.Grid.replaceRows(std::move(rows));
+  return rows;
+}
+
+void load(TForm1& form)
+{
+  form.Grid.replaceRows(countRows());
   form.StringGrid1->setEnabled(true);
   form.rebuild().enterMeasurementMode(QStringLiteral("bench"), true);
 }
@@ -87,6 +98,50 @@ void print(const char* what, Timing t)
               t.command < TargetMs ? "" : ", OVER", t.drawn);
 }
 
+// Edit > Undo of "Delete count(s)" on rows top..bottom of a freshly loaded grid.
+Timing timeUndo(QApplication& app, TForm1& form, int top, int bottom)
+{
+  std::vector<double> ms;
+  std::vector<double> drawn;
+  for (int round = 0; round < Rounds; ++round) {
+    load(form);
+    form.StringGrid1->selectGridRows(top, bottom);
+    form.MenuItem17->trigger();
+    app.processEvents();
+    QElapsedTimer t;
+    t.start();
+    form.Undo1->trigger();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+    t.restart();
+    app.processEvents();
+    drawn.push_back(t.nsecsElapsed() / 1e6);
+  }
+  return {median(ms), median(drawn)};
+}
+
+// The history's undo alone, on a grid no view shows.
+double timeHistoryUndo(int top, int bottom)
+{
+  std::vector<double> ms;
+  for (int round = 0; round < Rounds; ++round) {
+    MeasurementGrid grid;
+    grid.replaceRows(countRows());
+    EditHistory history(grid);
+    history.deleteCounts(top, bottom);
+    QElapsedTimer t;
+    t.start();
+    history.undo();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+  }
+  return median(ms);
+}
+
+void printHistoryUndo(const char* what, double ms)
+{
+  std::printf("%-50s %8.2f ms (target < %g ms%s)\n", what, ms, UndoTargetMs,
+              ms < UndoTargetMs ? "" : ", OVER");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -124,6 +179,8 @@ int main(int argc, char* argv[])
     print("  Delete count(s): one count, count 2", timeCommand(app, form, form.MenuItem17, 3, 3));
     print("  Delete count(s): the first half of the file",
           timeCommand(app, form, form.MenuItem17, 2, rows / 2));
+    print("  Undo delete 1 count: count 2", timeUndo(app, form, 3, 3));
+    print("  Undo delete of the first half of the file", timeUndo(app, form, 2, rows / 2));
   }
   if (form.N35->isChecked())
     form.N35->trigger();
@@ -139,5 +196,7 @@ int main(int argc, char* argv[])
   print("Disable all selections, every count marked", {unmark, t.nsecsElapsed() / 1e6});
   print("Stretch on graph: the second half of the file",
         timeCommand(app, form, form.MenuItem11, rows / 2, rows - 1));
+  printHistoryUndo("History alone: undo delete 1 count, count 2", timeHistoryUndo(3, 3));
+  printHistoryUndo("History alone: undo delete of the first half", timeHistoryUndo(2, rows / 2));
   return 0;
 }

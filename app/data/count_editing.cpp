@@ -1,10 +1,32 @@
 #include "data/count_editing.h"
 
+#include <QLatin1StringView>
+#include <QStringView>
+
 #include <algorithm>
+#include <charconv>
 
 namespace {
 // Row 0 is the header and row 1 the return row; counts begin at row 2.
 constexpr int FirstCountRow = 2;
+constexpr qsizetype TimeLength = 8;
+
+// The decimal digits of a count number, without allocating.
+struct CountDigits {
+  explicit CountDigits(int number)
+  {
+    length = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+  }
+  QLatin1StringView view() const { return QLatin1StringView(digits, length); }
+  char digits[12];
+  qsizetype length = 0;
+};
+
+bool numberedAs(const CountDigits& number, QStringView cell)
+{
+  return cell.size() == number.length + 2 + TimeLength && cell.startsWith(number.view()) &&
+         cell[number.length] == u')' && cell[number.length + 1] == u' ';
+}
 }  // namespace
 
 bool InsertGridRow(MeasurementGrid& grid, int index)
@@ -23,10 +45,27 @@ bool DeleteGridRow(MeasurementGrid& grid, int index)
   return true;
 }
 
+bool NumberedAsItsRow(int row, const QString& cell)
+{
+  return numberedAs(CountDigits(row - 1), cell);
+}
+
 void RenumberCounts(MeasurementGrid& grid, int fromRow)
 {
+  // Most cells below an edit change, and 100 000 of them must renumber in a
+  // few tens of milliseconds: one allocation for a cell that changes, none for
+  // one that stays.
   grid.rewriteColumn(0, std::max(fromRow, 0), [](int row, const QString& text) {
-    return text.isEmpty() ? text : MeasurementGrid::countNumberCell(row, text.right(8));
+    if (text.isEmpty())
+      return text;
+    const CountDigits number(row - 1);
+    if (numberedAs(number, text))
+      return text;
+    const QStringView time = QStringView(text).right(TimeLength);
+    QString cell;
+    cell.reserve(number.length + 2 + time.size());
+    cell.append(number.view()).append(QLatin1StringView(") ")).append(time);
+    return cell;
   });
 }
 

@@ -18,6 +18,10 @@ bool DeleteGridRow(MeasurementGrid& grid, int index);
 // "(row - 1)) " + the last 8 characters of its text, in one model change.
 void RenumberCounts(MeasurementGrid& grid, int fromRow);
 
+// Whether RenumberCounts leaves this column-0 cell of `row` as it is: the row's
+// count number, ") " and an 8-character time, as loaders write every count.
+bool NumberedAsItsRow(int row, const QString& cell);
+
 // What an edit did to the grid.
 struct CountEdit {
   bool changed = false;

@@ -63,6 +63,17 @@ void MeasurementGrid::insertGridRow(int row)
   endInsertRows();
 }
 
+void MeasurementGrid::insertGridRows(int row, const QVector<GridRow>& rows)
+{
+  if (rows.isEmpty())
+    return;
+  row = std::clamp(row, 0, RowCount());
+  beginInsertRows({}, row, row + static_cast<int>(rows.size()) - 1);
+  m_rows.insert(row, rows.size(), GridRow{});
+  std::copy(rows.begin(), rows.end(), m_rows.begin() + row);
+  endInsertRows();
+}
+
 void MeasurementGrid::removeGridRows(int first, int last)
 {
   first = std::max(first, 1);

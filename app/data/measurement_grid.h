@@ -43,7 +43,8 @@ class MeasurementGrid : public QAbstractTableModel {
   void replaceRows(QVector<GridRow> rows);
   const QVector<GridRow>& rows() const { return m_rows; }
 
-  void insertGridRow(int row);  // an empty row before `row`
+  void insertGridRow(int row);                                 // an empty row before `row`
+  void insertGridRows(int row, const QVector<GridRow>& rows);  // before `row`, in one change
   void removeGridRows(int first, int last);
 
   // Rewrites column `col` of rows fromRow..RowCount-1 with what `text` makes of

@@ -140,6 +140,8 @@ void TForm1::createMenus()
   N131->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+  createEditMenu();
+
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   ViewGroup = new QActionGroup(this);
   ViewGroup->setExclusive(true);

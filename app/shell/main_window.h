@@ -8,6 +8,7 @@
 #include "common/app_state.h"
 #include "common/profile_settings.h"
 #include "data/count_editing.h"
+#include "data/edit_history.h"
 #include "data/measurement_grid.h"
 #include "export/report_settings.h"
 
@@ -63,6 +64,9 @@ class TForm1 : public QMainWindow {
 
   // The single data store and the shared state.
   MeasurementGrid Grid;
+  // What Edit > Undo and Redo take back and put again: the grid's edits since
+  // the data were loaded.
+  EditHistory History{Grid};
   AppState State;
   StressLaw Stress;
 
@@ -106,6 +110,8 @@ class TForm1 : public QMainWindow {
   QAction *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
   QMenu* N13 = nullptr;
   QAction *N131 = nullptr, *N132 = nullptr;
+  QMenu* MainEdit = nullptr;
+  QAction *Undo1 = nullptr, *Redo1 = nullptr;
   QActionGroup* ViewGroup = nullptr;
   QAction* ShownView = nullptr;  // the View item whose layout is on screen
   QAction *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr;
@@ -348,6 +354,12 @@ class TForm1 : public QMainWindow {
   bool CountEditingAllowed() const;
   void RemoveSelectionMarks(int firstRow, int lastRow);
   void AfterCountEdit(const CountEdit& edit);
+  // Edit > Undo (Ctrl+Z) and Edit > Redo (Ctrl+Shift+Z, Ctrl+Y): the grid's
+  // last edit taken back or put again, with the rebuild an edit runs. Their
+  // texts name the edit; they are off with nothing to undo or redo.
+  void Undo1Click();
+  void Redo1Click();
+  void UpdateEditMenu();
   // Settings file Config.ini beside the program: read once at start-up, each
   // setting applied by the click a user would make; written whole at close.
   // Settings keeps what was read, so that keys without a control on the form
@@ -365,6 +377,7 @@ class TForm1 : public QMainWindow {
  private:
   void createComponents();
   void createMenus();
+  void createEditMenu();
   void createPopupMenus();
   void createChartOverlays();
   void createMapBars();

@@ -243,7 +243,7 @@ void TForm1::MenuItem16Click()
 {
   if (!CountEditingAllowed())
     return;
-  const CountEdit edit = InsertSeparator(Grid, StringGrid1->selectionTop());
+  const CountEdit edit = History.insertSeparator(StringGrid1->selectionTop());
   if (!edit.changed)
     QApplication::beep();
   AfterCountEdit(edit);
@@ -254,7 +254,7 @@ void TForm1::MenuItem17Click()
   if (!CountEditingAllowed())
     return;
   const CountEdit edit =
-      DeleteCounts(Grid, StringGrid1->selectionTop(), StringGrid1->selectionBottom());
+      History.deleteCounts(StringGrid1->selectionTop(), StringGrid1->selectionBottom());
   AfterCountEdit(edit);
 }
 

@@ -15,6 +15,8 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 {
   TForm1& f = m_form;
   MeasurementGrid& grid = f.Grid;
+  // Every load and download comes here: edits of the data before are not theirs.
+  f.History.clear();
 
   f.State.RecordsCount = f.ComputeRangeStatistics(2, grid.RowCount() - 1);
 
@@ -142,6 +144,7 @@ void ViewRebuild::leaveMeasurementMode()
   f.StringGrid1->setPopupMenu(f.PopupMenu2);
   f.Grid.setRangeSelect(false);
   f.Grid.resetToFileList();
+  f.History.clear();
   f.N13->setEnabled(false);
 }
 

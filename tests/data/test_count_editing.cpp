@@ -1,49 +1,8 @@
 #include "data/count_editing.h"
+#include "data/grid_picture.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-// A grid from a picture of rows 2..: a letter is a count whose Br cell is the
-// letter and whose time ends in the letter's place in the alphabet, '-' a
-// separator. Counts are numbered as a loader numbers them.
-void fill(MeasurementGrid& g, const QString& picture, const QString& returnRow = {})
-{
-  QVector<GridRow> rows(2);
-  rows[0].cell = {TimeHeader, BrHeader};
-  rows[1].cell = {returnRow, QString()};
-  for (QChar c : picture) {
-    GridRow row;
-    if (c != u'-') {
-      const QString time =
-          QStringLiteral("10:42:%1").arg(c.unicode() - 'a', 2, 10, QLatin1Char('0'));
-      row.cell = {MeasurementGrid::countNumberCell(rows.size(), time), QString(c)};
-    }
-    rows.append(row);
-  }
-  g.replaceRows(rows);
-}
-
-// The picture of rows 2..; a count whose number or time is not what it should
-// be shows as '!'.
-QString picture(const MeasurementGrid& g)
-{
-  QString p;
-  for (int r = 2; r < g.RowCount(); ++r) {
-    const QString& br = g.cell(r, 1);
-    if (br.isEmpty()) {
-      p += g.cell(r, 0).isEmpty() ? u'-' : u'!';
-      continue;
-    }
-    const QChar c = br[0];
-    const QString time = QStringLiteral("10:42:%1").arg(c.unicode() - 'a', 2, 10, QLatin1Char('0'));
-    p += g.cell(r, 0) == MeasurementGrid::countNumberCell(r, time) ? c : u'!';
-  }
-  return p;
-}
-
-}  // namespace
 
 class TestCountEditing : public QObject {
   Q_OBJECT

@@ -56,10 +56,11 @@ class TestMainWindow : public QObject {
   {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("RZ-37m connect"));
     QCOMPARE(captionsOf(m_form->menuBar()->actions()),
-             (QStringList{"File", "View", "Linear", "3D", "Math", "Help"}));
+             (QStringList{"File", "&Edit", "View", "Linear", "3D", "Math", "Help"}));
     QCOMPARE(captionsOf(m_form->MainFile->actions()),
              (QStringList{"Receive data", "Open file", "Save...", "Inspection report...", "Exit"}));
     QCOMPARE(captionsOf(m_form->N13->actions()), (QStringList{"All data", "Only visible data"}));
+    QCOMPARE(captionsOf(m_form->MainEdit->actions()), (QStringList{"Undo", "Redo"}));
     QCOMPARE(captionsOf(m_form->ViewGroup->actions()),
              (QStringList{"Linear chart", "Circular chart", "Contour plot 3x12",
                           "Contour plot 6x12", "3D surface 3x12", "3D surface 6x12",

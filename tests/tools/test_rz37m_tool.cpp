@@ -223,6 +223,30 @@ void TestRz37mTool::edit_data()
          "5; a separator may go in after the last, at row 6)\n"
          "delete:500-600 changed nothing: rows 500 to 600 hold no counts (the rows run from 2 "
          "to 5)\n";
+  // undo and redo run through the window's own history.
+  QTest::newRow("delete, undo, then an insert on the file as it was")
+      << QStringList{"delete:3-5", "undo", "insert:3"} << 0
+      << "records=3\n1) 10:00:01;05,43\n;\n3) 10:00:02;06,00\n;\n5) 10:00:04;12,34\n"
+      << count1 + separator + count2 + separator + count4 << "";
+  QTest::newRow("undo, redo: the edit again")
+      << QStringList{"delete:4-4", "undo", "redo"} << 0
+      << "records=1\n1) 10:00:01;05,43\n2) 10:00:02;06,00\n3) 10:00:04;12,34\n"
+      << count1 + count2 + count4 << "";
+  QTest::newRow("nothing to undo or redo: named, exit 0")
+      << QStringList{"undo", "insert:3", "redo", "undo", "undo"} << 0
+      << "records=2\n1) 10:00:01;05,43\n2) 10:00:02;06,00\n;\n4) 10:00:04;12,34\n"
+      << count1 + count2 + separator + count4
+      << "undo changed nothing: there is no edit to undo\n"
+         "redo changed nothing: there is no undone edit to redo\n"
+         "undo changed nothing: there is no edit to undo\n";
+  QTest::newRow("an edit that changes nothing keeps what can be redone")
+      << QStringList{"insert:3", "undo", "insert:99", "redo"} << 0
+      << "records=3\n1) 10:00:01;05,43\n;\n3) 10:00:02;06,00\n;\n5) 10:00:04;12,34\n"
+      << count1 + separator + count2 + separator + count4 << "insert:99 changed nothing";
+  QTest::newRow("an edit after an undo: nothing left to redo")
+      << QStringList{"insert:3", "undo", "delete:4-4", "redo"} << 0
+      << "records=1\n1) 10:00:01;05,43\n2) 10:00:02;06,00\n3) 10:00:04;12,34\n"
+      << count1 + count2 + count4 << "redo changed nothing: there is no undone edit to redo\n";
   QTest::newRow("a reversed range is no selection")
       << QStringList{"delete:5-3"} << 2 << "" << QByteArray("-") << "is not an edit";
   QTest::newRow("no edits") << QStringList{} << 2 << "" << QByteArray("-") << "missing the edits";

@@ -2,6 +2,7 @@
 
 #include "cli_commands.h"
 #include "data/count_editing.h"
+#include "data/edit_history.h"
 #include "data/measurement_file.h"
 #include "data/measurement_grid.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 struct EditOp {
-  enum class Kind { Insert, Delete };
+  enum class Kind { Insert, Delete, Undo, Redo };
   Kind kind = Kind::Insert;
   int first = 0;  // the selection's top row
   int last = 0;   // and its bottom row (the top again for an insert)
@@ -37,6 +38,10 @@ std::optional<EditOp> parseOp(const QString& text)
 {
   static const QRegularExpression insert(QStringLiteral("^insert:(\\d{1,9})$"));
   static const QRegularExpression remove(QStringLiteral("^delete:(\\d{1,9})-(\\d{1,9})$"));
+  if (text == QStringLiteral("undo"))
+    return EditOp{EditOp::Kind::Undo, 0, 0, text};
+  if (text == QStringLiteral("redo"))
+    return EditOp{EditOp::Kind::Redo, 0, 0, text};
   if (const auto m = insert.match(text); m.hasMatch()) {
     const int row = *rowNumber(m.captured(1));
     return EditOp{EditOp::Kind::Insert, row, row, text};
@@ -71,7 +76,7 @@ std::optional<EditArgs> parseEditArgs(const QStringList& args, QString* error)
     } else {
       *error = QStringLiteral("\"") + a +
                QStringLiteral(
-                   "\" is not an edit: insert:ROW or delete:FIRST-LAST "
+                   "\" is not an edit: insert:ROW, delete:FIRST-LAST, undo or redo "
                    "(grid rows, the first count in row 2, FIRST not above LAST)");
       return std::nullopt;
     }
@@ -109,6 +114,10 @@ QString fileErrorLine(const MeasurementFileError& e, const QString& path)
 // the window beeps there, a script gets told which operation it was.
 QString nothingChanged(const EditOp& op, const MeasurementGrid& grid)
 {
+  if (op.kind == EditOp::Kind::Undo)
+    return QStringLiteral("undo changed nothing: there is no edit to undo");
+  if (op.kind == EditOp::Kind::Redo)
+    return QStringLiteral("redo changed nothing: there is no undone edit to redo");
   const int lastRow = grid.RowCount() - 1;
   const QString rows = lastRow >= 2 ? QStringLiteral("the rows run from 2 to %1").arg(lastRow)
                                     : QStringLiteral("the file holds no rows");
@@ -125,6 +134,23 @@ QString nothingChanged(const EditOp& op, const MeasurementGrid& grid)
       .arg(op.first)
       .arg(op.last)
       .arg(rows);
+}
+
+// The window's own history: an undo takes back the last edit that changed
+// something, a redo puts back the last undone one.
+CountEdit runOp(EditHistory& history, const EditOp& op)
+{
+  switch (op.kind) {
+    case EditOp::Kind::Insert:
+      return history.insertSeparator(op.first);
+    case EditOp::Kind::Delete:
+      return history.deleteCounts(op.first, op.last);
+    case EditOp::Kind::Undo:
+      return history.undo();
+    case EditOp::Kind::Redo:
+      return history.redo();
+  }
+  return {};
 }
 
 }  // namespace
@@ -151,9 +177,9 @@ int runCliEdit(const QStringList& args, QTextStream& out, QTextStream& err)
   MeasurementGrid grid;
   grid.replaceRows(std::move(*rows));
   int records = grid.countRecords();
+  EditHistory history(grid);
   for (const EditOp& op : e->ops) {
-    const CountEdit edit = op.kind == EditOp::Kind::Insert ? InsertSeparator(grid, op.first)
-                                                           : DeleteCounts(grid, op.first, op.last);
+    const CountEdit edit = runOp(history, op);
     records += edit.recordsDelta;
     if (!edit.changed)
       err << nothingChanged(op, grid) << Qt::endl;
@@ -180,7 +206,8 @@ QString cliEditUsage()
       "  rz37m-tool edit FILE.csv OP... --out OUT.csv\n"
       "      applies each OP in order as the grid's \"Insert separator\" (insert:ROW) and\n"
       "      \"Delete count(s)\" (delete:FIRST-LAST) do, grid rows as numbered at that step\n"
-      "      (row 2 holds the first count); prints records=N and each grid row from row 2\n"
-      "      as COL0;COL1, and writes the whole grid to OUT.csv (replaced if it exists);\n"
-      "      an OP that changes nothing is named on the error output\n");
+      "      (row 2 holds the first count), and as Edit > Undo (undo) and Redo (redo) do;\n"
+      "      prints records=N and each grid row from row 2 as COL0;COL1, and writes the\n"
+      "      whole grid to OUT.csv (replaced if it exists); an OP that changes nothing\n"
+      "      (an undo with no edit before it) is named on the error output\n");
 }

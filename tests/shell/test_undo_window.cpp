@@ -1,0 +1,262 @@
+// Edit > Undo and Redo in the main window as a user reaches them: the menu bar,
+// the keys, after the popup's "Insert separator" and "Delete count(s)", and
+// what a new file or the instrument's list does to them.
+
+#include "charts/chart.h"
+#include "device/file_exchange.h"
+#include "shell/grid_view.h"
+#include "shell/main_window.h"
+#include "shell/panel.h"
+#include "shell/view_rebuild.h"
+#include "support/main_window_fixture.h"
+#include "support/test_files.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+// Record 1: rows 2..6; separator in row 7; record 2: rows 8..10; separator in
+// row 11; record 3: row 12.
+QStringList threeRecords()
+{
+  return {"04,00", "05,00", "06,00", "07,00", "08,00", "", "10,00", "11,00", "12,00", "", "05,43"};
+}
+
+QStringList allCells(const MeasurementGrid& grid)
+{
+  QStringList out;
+  for (const GridRow& row : grid.rows())
+    out << row.cell[0] + u'|' + row.cell[1];
+  return out;
+}
+
+// What the window shows of the data beside the grid, all rebuilt by an edit.
+struct Shown {
+  QStringList cells;
+  int records = 0;
+  QString navigator;
+  int navigatorMax = 0;
+  int linearPoints = 0;
+  QString status;
+
+  static Shown of(TForm1& f)
+  {
+    return {allCells(f.Grid),        f.State.RecordsCount,       f.Panel21->caption(),
+            f.ScrollBar7->maximum(), f.LinearSeries(0)->count(), f.StatusBar1->currentMessage()};
+  }
+  bool operator==(const Shown&) const = default;
+};
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const Shown& s)
+{
+  return qstrdup(qPrintable(QStringLiteral("records %1, \"%2\" max %3, %4 points, \"%5\", %6")
+                                .arg(s.records)
+                                .arg(s.navigator)
+                                .arg(s.navigatorMax)
+                                .arg(s.linearPoints)
+                                .arg(s.status, s.cells.join(u' '))));
+}
+}  // namespace QTest
+
+class TestUndoWindow : public QObject {
+  Q_OBJECT
+
+  MainWindowFixture m_window;
+  TForm1& f() { return m_window.f(); }
+
+  void load()
+  {
+    f().StringGrid1->setEnabled(true);
+    m_window.load(threeRecords());
+  }
+
+  void edit(bool insert, int top, int bottom)
+  {
+    f().StringGrid1->selectGridRows(top, bottom);
+    (insert ? f().MenuItem16 : f().MenuItem17)->trigger();
+  }
+
+  void verifyMenu(const QString& undo, const QString& redo)
+  {
+    QCOMPARE(f().Undo1->text(), undo);
+    QCOMPARE(f().Undo1->isEnabled(), undo != u"Undo");
+    QCOMPARE(f().Redo1->text(), redo);
+    QCOMPARE(f().Redo1->isEnabled(), redo != u"Redo");
+  }
+
+  // Opens Edit on the menu bar with the mouse and clicks `item` in it.
+  void clickInEditMenu(QAction* item)
+  {
+    QMenuBar* bar = f().menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(f().MainEdit->menuAction()).center());
+    QTRY_VERIFY(f().MainEdit->isVisible());
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(f().MainEdit, Qt::LeftButton, {},
+                      f().MainEdit->actionGeometry(item).center());
+    QTRY_VERIFY(!f().MainEdit->isVisible());
+  }
+
+ private Q_SLOTS:
+  void init() { m_window.startInNewFolder(); }
+  void cleanup() { m_window.stop(); }
+
+  void undoAndRedoRebuildTheViews_data()
+  {
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<bool>("arranged");  // "Arrange by record"
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("insert separator") << true << 3 << 3 << false << "insert separator";
+    QTest::newRow("delete across a separator") << false << 4 << 9 << false << "delete 6 counts";
+    QTest::newRow("delete at the end") << false << 11 << 12 << false << "delete 2 counts";
+    QTest::newRow("delete one count, arranged by record")
+        << false << 9 << 9 << true << "delete 1 count";
+    QTest::newRow("delete the last record, arranged by record")
+        << false << 10 << 12 << true << "delete 3 counts";
+  }
+
+  void undoAndRedoRebuildTheViews()
+  {
+    QFETCH(bool, insert);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(bool, arranged);
+    QFETCH(QString, name);
+    load();
+    if (arranged) {
+      f().N35->trigger();
+      f().ScrollBar7->setValue(3);
+    }
+    verifyMenu("Undo", "Redo");
+    const Shown before = Shown::of(f());
+    const QString range = f().Panel23->caption();
+
+    edit(insert, top, bottom);
+    const Shown edited = Shown::of(f());
+    QVERIFY(edited.cells != before.cells);
+    QCOMPARE(edited.records, f().Grid.countRecords());
+    verifyMenu("Undo " + name, "Redo");
+
+    f().Undo1->trigger();
+    QCOMPARE(Shown::of(f()), before);
+    verifyMenu("Undo", "Redo " + name);
+    if (arranged) {
+      f().ScrollBar7->setValue(3);
+      QCOMPARE(f().Panel23->caption(), range);
+    }
+
+    f().Redo1->trigger();
+    QCOMPARE(Shown::of(f()), edited);
+    verifyMenu("Undo " + name, "Redo");
+  }
+
+  // The user's way: Edit on the menu bar, then Undo or Redo in it.
+  void realEditMenu()
+  {
+    load();
+    const QStringList before = allCells(f().Grid);
+    edit(false, 4, 9);
+    const QStringList edited = allCells(f().Grid);
+    clickInEditMenu(f().Undo1);
+    QCOMPARE(allCells(f().Grid), before);
+    clickInEditMenu(f().Redo1);
+    QCOMPARE(allCells(f().Grid), edited);
+    QCOMPARE(f().State.RecordsCount, 2);
+  }
+
+  void keyboardShortcuts_data()
+  {
+    QTest::addColumn<Qt::KeyboardModifiers>("redo");
+    QTest::newRow("Ctrl+Shift+Z") << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Y") << Qt::KeyboardModifiers(Qt::ControlModifier);
+  }
+
+  void keyboardShortcuts()
+  {
+    QFETCH(Qt::KeyboardModifiers, redo);
+    const Qt::Key redoKey = redo & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+    load();
+    f().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f()));
+    const QStringList before = allCells(f().Grid);
+    edit(true, 3, 3);
+    edit(false, 9, 12);
+    const QStringList edited = allCells(f().Grid);
+    f().StringGrid1->setFocus();
+
+    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(allCells(f().Grid), before);
+    verifyMenu("Undo", "Redo insert separator");
+    QTest::keyClick(f().StringGrid1, redoKey, redo);  // wherever the focus is
+    QTest::keyClick(&f(), redoKey, redo);
+    QCOMPARE(allCells(f().Grid), edited);
+    QCOMPARE(f().State.RecordsCount, 3);
+    verifyMenu("Undo delete 4 counts", "Redo");
+  }
+
+  // A file opened, or the instrument's list in place of the data, starts anew:
+  // nothing of the data before can be undone or redone.
+  void newDataStartANewHistory_data()
+  {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("open a file after an edit") << "open";
+    QTest::newRow("open a file after an undo") << "undo, open";
+    QTest::newRow("the file list in place of the data") << "leave";
+  }
+
+  void newDataStartANewHistory()
+  {
+    QFETCH(QString, then);
+    const QString path = m_window.dir->filePath(QStringLiteral("other.csv"));
+    putFile(path, countLine(1, "05,43") + countLine(2, "06,00"));
+    load();
+    edit(false, 2, 3);
+    edit(true, 3, 3);
+    if (then.startsWith(u"undo"))
+      f().Undo1->trigger();
+    if (then == u"leave")
+      f().rebuild().leaveMeasurementMode();
+    else
+      f().LoadMeasurementFile(path);
+    verifyMenu("Undo", "Redo");
+    f().Undo1->trigger();
+    f().Redo1->trigger();
+    if (then != u"leave")
+      QCOMPARE(f().Grid.RowCount(), 4);
+  }
+
+  // As the edits, undo and redo leave the instrument's directory alone while a
+  // download is awaited; the Edit menu shows them off then.
+  void nothingWhileADownloadIsAwaited()
+  {
+    load();
+    edit(false, 4, 9);
+    f().Undo1->trigger();
+    verifyMenu("Undo", "Redo delete 6 counts");
+    f().Grid.setCell(0, 0, FileNameHeader);
+    f().Exchange->begin(FileExchange::Request::Content, [] {});
+    const QStringList listing = allCells(f().Grid);
+    f().Redo1Click();
+    QCOMPARE(allCells(f().Grid), listing);
+    f().MainEdit->popup(f().mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(f().MainEdit->isVisible());
+    QVERIFY(!f().Redo1->isEnabled());
+    f().MainEdit->hide();
+  }
+};
+
+QTEST_MAIN(TestUndoWindow)
+#include "test_undo_window.moc"
