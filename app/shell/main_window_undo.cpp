@@ -12,9 +12,9 @@
 void TForm1::createEditMenu()
 {
   MainEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  Undo1 = MainEdit->addAction(QStringLiteral("Undo"));
+  Undo1 = MainEdit->addAction(QStringLiteral("&Undo"));
   Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo1 = MainEdit->addAction(QStringLiteral("Redo"));
+  Redo1 = MainEdit->addAction(QStringLiteral("&Redo"));
   // Both usual keys: Ctrl+Shift+Z where desktops use it, Ctrl+Y for hands
   // used to the other.
   Redo1->setShortcuts(
@@ -31,9 +31,10 @@ void TForm1::createEditMenu()
 void TForm1::UpdateEditMenu()
 {
   const bool allowed = CountEditingAllowed();
-  Undo1->setText(History.undoText());
+  // "U" and "R" are the items' Alt letters.
+  Undo1->setText(u'&' + History.undoText());
   Undo1->setEnabled(allowed && History.canUndo());
-  Redo1->setText(History.redoText());
+  Redo1->setText(u'&' + History.redoText());
   Redo1->setEnabled(allowed && History.canRedo());
 }
 

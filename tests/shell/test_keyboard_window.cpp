@@ -179,7 +179,7 @@ void TestKeyboardWindow::everyMenuItemHasItsOwnAltLetter()
       letters += letter;
     }
     if (name == QStringLiteral("menu bar"))
-      QVERIFY(!letters.contains(u'E'));
+      QVERIFY(letters.contains(u'E'));  // the Edit menu's
   }
 }
 
@@ -193,7 +193,7 @@ void TestKeyboardWindow::f10OpensTheMenuBar()
   QCOMPARE(f.menuBar()->activeAction(), f.MainFile->menuAction());
   // The arrow keys walk the bar from there.
   QTest::keyClick(shownMenu(), Qt::Key_Right);
-  QTRY_COMPARE(shownText(f.menuBar()->activeAction()->text()), QStringLiteral("View"));
+  QTRY_COMPARE(shownText(f.menuBar()->activeAction()->text()), QStringLiteral("Edit"));
 }
 
 void TestKeyboardWindow::shortcutsRunTheirCommands_data()

@@ -56,7 +56,7 @@ class TestMainWindow : public QObject {
   {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("RZ-37m connect"));
     QCOMPARE(captionsOf(m_form->menuBar()->actions()),
-             (QStringList{"File", "&Edit", "View", "Linear", "3D", "Math", "Help"}));
+             (QStringList{"File", "Edit", "View", "Linear", "3D", "Math", "Help"}));
     QCOMPARE(captionsOf(m_form->MainFile->actions()),
              (QStringList{"Receive data", "Open file", "Save...", "Inspection report...", "Exit"}));
     QCOMPARE(captionsOf(m_form->N13->actions()), (QStringList{"All data", "Only visible data"}));

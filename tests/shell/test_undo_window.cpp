@@ -9,6 +9,7 @@
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
+#include "support/shown_text.h"
 #include "support/test_files.h"
 
 #include <QAction>
@@ -87,9 +88,9 @@ class TestUndoWindow : public QObject {
 
   void verifyMenu(const QString& undo, const QString& redo)
   {
-    QCOMPARE(f().Undo1->text(), undo);
+    QCOMPARE(shownText(f().Undo1->text()), undo);
     QCOMPARE(f().Undo1->isEnabled(), undo != u"Undo");
-    QCOMPARE(f().Redo1->text(), redo);
+    QCOMPARE(shownText(f().Redo1->text()), redo);
     QCOMPARE(f().Redo1->isEnabled(), redo != u"Redo");
   }
 
