@@ -18,6 +18,7 @@
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/qt_prompts.h"
+#include "support/modal_watch.h"
 #include "support/scripted_prompts.h"
 #include "support/settling_clock.h"
 #include "support/sim_process.h"
@@ -97,22 +98,6 @@ std::optional<QString> pdfText(const QString& pdf)
   if (!p.waitForFinished(20000) || p.exitCode() != 0)
     return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Runs `act` on the first modal window that opens after this call.
-void whenModalOpens(std::function<void(QWidget*)> act)
-{
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    act(modal);
-  });
-  poll->start();
 }
 
 // The main window with its real device dialog, which finds the simulated

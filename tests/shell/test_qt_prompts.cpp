@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/plain_tool_tip.h"
 #include "shell/qt_prompts.h"
+#include "support/modal_watch.h"
 #include "support/test_files.h"
 
 #include <QAbstractButton>
@@ -35,23 +36,6 @@ using Answer = Prompts::Answer;
 Q_DECLARE_METATYPE(Prompts::Answer)
 
 namespace {
-
-// Runs `act` on the first modal window that opens after this call, from the
-// event loop that window runs; each act is used once.
-void whenModalOpens(std::function<void(QWidget*)> act)
-{
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    act(modal);
-  });
-  poll->start();
-}
 
 // The buttons of a message box from left to right, by caption.
 QStringList buttonsLeftToRight(QMessageBox* box)
