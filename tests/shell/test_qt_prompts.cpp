@@ -37,6 +37,18 @@ Q_DECLARE_METATYPE(Prompts::Answer)
 
 namespace {
 
+// The main window on screen with the real prompts, which open over it.
+struct ShownWindow {
+  QtPrompts prompts;
+  FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+  TForm1 form{prompts, clock};
+  ShownWindow()
+  {
+    prompts.setOwner(&form);
+    form.show();
+  }
+};
+
 // The buttons of a message box from left to right, by caption.
 QStringList buttonsLeftToRight(QMessageBox* box)
 {
@@ -122,11 +134,8 @@ class TestQtPrompts : public QObject {
   void deleteAllAsksFirst()
   {
     QFETCH(int, key);
-    QtPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-    TForm1 form(prompts, clock);
-    prompts.setOwner(&form);
-    form.show();
+    ShownWindow shown;
+    TForm1& form = shown.form;
     form.Grid.replaceRows({{{FileNameHeader, SizeHeader}},
                            {{"A        .DAT", "0,309"}},
                            {{"B        .DAT", "0,245"}},
@@ -165,11 +174,9 @@ class TestQtPrompts : public QObject {
   void dialogsOpenAboveTheDeviceDialog()
   {
     QFETCH(QString, kind);
-    QtPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-    TForm1 form(prompts, clock);
-    prompts.setOwner(&form);
-    form.show();
+    ShownWindow shown;
+    QtPrompts& prompts = shown.prompts;
+    TForm1& form = shown.form;
     TForm3 dialog(&form);
     form.Form3 = &dialog;
     dialog.setPortEnumeration(std::make_unique<FakePortEnumeration>());
@@ -218,11 +225,9 @@ class TestQtPrompts : public QObject {
   void namesAreShownAsPlainText()
   {
     QFETCH(QString, kind);
-    QtPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-    TForm1 form(prompts, clock);
-    prompts.setOwner(&form);
-    form.show();
+    ShownWindow shown;
+    QtPrompts& prompts = shown.prompts;
+    TForm1& form = shown.form;
     QTemporaryDir dir;
     const QString name = QStringLiteral("<h1>BIG.csv");
     Qt::TextFormat boxFormat = Qt::AutoText;
@@ -293,11 +298,8 @@ class TestQtPrompts : public QObject {
     QFETCH(QString, way);
     QFETCH(bool, closes);
     QFETCH(bool, saves);
-    QtPrompts prompts;
-    FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-    TForm1 form(prompts, clock);
-    prompts.setOwner(&form);
-    form.show();
+    ShownWindow shown;
+    TForm1& form = shown.form;
     QTemporaryDir dir;
     ProgramFolder::setOverride(dir.path());  // closing writes the settings there
     const QString path = dir.filePath("PIPE_3.csv");
