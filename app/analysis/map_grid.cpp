@@ -1,6 +1,7 @@
 #include "analysis/map_grid.h"
 
 #include "analysis/map_trend.h"
+#include "analysis/view_table.h"
 #include "common/formats.h"
 
 #include <algorithm>
@@ -168,19 +169,8 @@ bool MapSeries::hasValue(int x, int z) const
 
 MapSize MapSizeOfView(int page, int customX, int customY)
 {
-  switch (page) {
-    case 3:
-    case 5:
-      return {12, 3};
-    case 4:
-    case 6:
-      return {12, 6};
-    case 7:
-    case 8:
-      return {customX, customY};
-    default:
-      return {1, 1};
-  }
+  const auto view = ViewOfPage(page);
+  return view ? ViewMapSize(*view, {customX, customY}) : MapSize{};
 }
 
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options)

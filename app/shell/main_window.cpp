@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "device/com_port.h"
 #include "shell/grid_view.h"
@@ -145,17 +146,13 @@ void TForm1::createMenus()
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   ViewGroup = new QActionGroup(this);
   ViewGroup->setExclusive(true);
-  const QStringList views = {
-      QStringLiteral("&Linear chart"),      QStringLiteral("&Circular chart"),
-      QStringLiteral("C&ontour plot 3x12"), QStringLiteral("Co&ntour plot 6x12"),
-      QStringLiteral("3D &surface 3x12"),   QStringLiteral("3D s&urface 6x12"),
-      QStringLiteral("Contour (cus&tom)"),  QStringLiteral("Surface (custo&m)")};
   QAction** items[] = {&N21, &N22, &N23, &N24, &N25, &N26, &N27, &N28};
-  for (int i = 0; i < views.size(); ++i) {
-    *items[i] = addCheck(view, views[i], i == 0);
-    ViewGroup->addAction(*items[i]);
+  for (const ViewEntry& e : ViewTable()) {
+    QAction* item = addCheck(view, QString::fromLatin1(e.menuText), e.kind == ViewKind::Linear);
+    item->setData(QVariant::fromValue(e.kind));
+    ViewGroup->addAction(item);
+    *items[e.page - 1] = item;
   }
-  ShownView = N21;
 
   QMenu* linear = bar->addMenu(QStringLiteral("&Linear"));
   N31 = addCheck(linear, QStringLiteral("Show &dots"), true);

@@ -5,6 +5,7 @@
 
 #include "analysis/map_grid.h"
 #include "analysis/stress_law.h"
+#include "analysis/view_options.h"
 #include "common/app_state.h"
 #include "common/profile_settings.h"
 #include "data/count_editing.h"
@@ -113,7 +114,7 @@ class TForm1 : public QMainWindow {
   QMenu* MainEdit = nullptr;
   QAction *Undo1 = nullptr, *Redo1 = nullptr;
   QActionGroup* ViewGroup = nullptr;
-  QAction* ShownView = nullptr;  // the View item whose layout is on screen
+  ViewKind ShownView = ViewKind::Linear;  // the view whose layout is on screen
   QAction *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr;
   QAction *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N28 = nullptr;
   QAction *N31 = nullptr, *N32 = nullptr, *N35 = nullptr;
@@ -192,8 +193,10 @@ class TForm1 : public QMainWindow {
   // items, the window's resize and the start-up alike.
   void LayoutShownView();
   void FitContourAspect();
-  bool IsContourView() const;  // one of the three contour views is checked
-  bool IsSurfaceView() const;  // one of the three surface views is checked
+  // The view of the checked View item (each item carries its view), and the
+  // item of a view.
+  ViewKind checkedView() const;
+  QAction* viewAction(ViewKind view) const;
   // The measurement grid holds measurements (its header is not the file list's).
   bool GridHoldsData() const;
   // The map last built, as both map series show it (exports read it).

@@ -5,6 +5,7 @@
 
 #include "analysis/record_display.h"
 #include "analysis/statistics.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "common/formats.h"
 #include "data/count_editing.h"
@@ -51,7 +52,7 @@ void leaveArrangeByRecord(TForm1& f)
 
 bool linearOrCircularView(const TForm1& f)
 {
-  return f.N21->isChecked() || f.N22->isChecked();
+  return !ViewInfo(f.checkedView()).isMap();
 }
 
 // The value the linear chart draws for grid row r: with the trend removed and

@@ -2,6 +2,7 @@
 // BMP, JPEG and PDF, and File > "Inspection report...".
 
 #include "analysis/linear_fill.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "charts/chart_export.h"
 #include "charts/contour_chart.h"
@@ -133,7 +134,7 @@ void TForm1::RestoreSaveDialog1()
 void TForm1::BitBtn1Click()
 {
   StatusBar1->setFocus();
-  if (!N21->isChecked()) {
+  if (ViewInfo(checkedView()).exportChart != ExportChart::LinearChart) {
     BitBtn9->click();
     return;
   }
@@ -143,7 +144,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
   StatusBar1->setFocus();
-  if (!N21->isChecked()) {
+  if (ViewInfo(checkedView()).exportChart != ExportChart::LinearChart) {
     BitBtn10->click();
     return;
   }
@@ -153,7 +154,7 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
   StatusBar1->setFocus();
-  if (!N21->isChecked()) {
+  if (ViewInfo(checkedView()).exportChart != ExportChart::LinearChart) {
     BitBtn11->click();
     return;
   }
@@ -163,7 +164,7 @@ void TForm1::BitBtn3Click()
 void TForm1::BitBtn4Click()
 {
   StatusBar1->setFocus();
-  if (!N21->isChecked()) {
+  if (ViewInfo(checkedView()).exportChart != ExportChart::LinearChart) {
     BitBtn12->click();
     return;
   }
@@ -200,7 +201,7 @@ void TForm1::BitBtn8Click()
 
 QWidget* TForm1::MapPictureChart() const
 {
-  if (Chart3->view3D())
+  if (ViewInfo(checkedView()).exportChart == ExportChart::MapSurface)
     return Chart3->surface();
   return Chart3->contour();
 }
@@ -315,13 +316,12 @@ QImage surfacePicture(TForm1& f)
   const auto print = [surface] { return surface->picture(ReportPicturePixels(surface->size())); };
   if (f.Chart3->view3D())
     return waitUntilDrawable(surface) ? print() : QImage();
-  QAction* shown = f.ShownView;
-  QAction* surfaceView = shown == f.N23 ? f.N25 : shown == f.N24 ? f.N26 : f.N28;
-  surfaceView->trigger();
+  const ViewKind shown = f.ShownView;
+  f.viewAction(ViewInfo(shown).partner.value_or(ViewKind::SurfaceCustom))->trigger();
   QImage image;
   if (waitUntilDrawable(surface))
     image = print();
-  shown->trigger();
+  f.viewAction(shown)->trigger();
   return image;
 }
 
@@ -470,14 +470,15 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   QVector<ReportFigure> figures;
   figures.append({QStringLiteral("Linear chart"), Chart1, false, false, {}});
   figures.append({QStringLiteral("Circular chart"), Chart2, true, true, {}});
-  QAction* shown = ShownView;
-  if (!N21->isChecked() && !N22->isChecked()) {
+  const ViewKind shown = ShownView;
+  if (ViewInfo(checkedView()).isMap()) {
     const QImage surface = surfacePicture(*this);
     // The contour plot is drawn as vectors while the PDF is written, in the
     // layout of its own view.
-    QAction* contourView = shown == N25 ? N23 : shown == N26 ? N24 : shown == N28 ? N27 : shown;
+    const ViewEntry& view = ViewInfo(shown);
+    const ViewKind contourView = view.is3D ? view.partner.value_or(shown) : shown;
     if (ShownView != contourView) {
-      contourView->trigger();
+      viewAction(contourView)->trigger();
       QCoreApplication::processEvents();
     }
     figures.append({mapCaption(*this, QStringLiteral("Contour plot")),
@@ -491,7 +492,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   }
   const bool written = WriteReportPdf(path, text, figures, error);
   if (ShownView != shown)
-    shown->trigger();
+    viewAction(shown)->trigger();
   return written;
 }
 

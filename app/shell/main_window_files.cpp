@@ -1,5 +1,6 @@
 // File > "Open file" and "Save..." of the main window.
 
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/formats.h"
@@ -121,7 +122,7 @@ void TForm1::N132Click()
 {
   if (!State.DataLoaded)
     return;
-  if (N21->isChecked() || N22->isChecked()) {
+  if (!ViewInfo(checkedView()).isMap()) {
     // The count number shown at x is that of grid row x + 1.
     auto row = [](double x) { return std::clamp(numfmt::nearestInt(x), -1, INT_MAX - 1) + 1; };
     SaveMeasurementRows(row(Chart1->bottomAxis().minimum()), row(Chart1->bottomAxis().maximum()));

@@ -6,6 +6,7 @@
 #include "analysis/contour_trace.h"
 #include "analysis/map_layout.h"
 #include "analysis/map_palette.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "common/prompts.h"
 #include "shell/main_window.h"
@@ -193,8 +194,7 @@ int TForm1::CustomDY() const
 void TForm1::BuildMapSeries()
 {
   MapOptions options;
-  const int page = static_cast<int>(ViewGroup->actions().indexOf(ViewGroup->checkedAction())) + 1;
-  options.size = MapSizeOfView(page, CustomX(), CustomY());
+  options.size = ViewMapSize(checkedView(), {CustomX(), CustomY(), CustomDX(), CustomDY()});
   options.transpose = N34->isChecked();
   options.removeTrend = N33->isChecked();
   options.stressMode = Converttostress1->isChecked();
@@ -315,7 +315,7 @@ void TForm1::ScrollBar6Change()
   applyCustomDepth();
   if (GridHoldsData())
     BuildMapSeries();
-  if (N27->isChecked())
+  if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
   ScrollBar3->setValue(ScrollBar6->value());
 }
@@ -329,21 +329,21 @@ void TForm1::ScrollBar5Change()
 {
   const int y = CustomY();
   Panel18->setCaption(QString::number(y));
-  if (N27->isChecked())
+  if (ViewInfo(checkedView()).isCustomContour())
     Chart3->contour()->leftAxis().setRange(0, y);
-  if (N28->isChecked())
+  if (ViewInfo(checkedView()).isCustomSurface())
     Chart3->surface()->setDepthMaximum(y);
   applyCustomDepth();
   if (GridHoldsData())
     BuildMapSeries();
-  if (N27->isChecked())
+  if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
 }
 
 void TForm1::ScrollBar8Change()
 {
   Panel25->setCaption(QString::number(CustomDX()));
-  if (N27->isChecked())
+  if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
   Chart3->surface()->setDepthFactor(SurfaceDepthFactor(CustomDX(), CustomDY()));
 }
@@ -351,7 +351,7 @@ void TForm1::ScrollBar8Change()
 void TForm1::ScrollBar9Change()
 {
   Panel26->setCaption(QString::number(CustomDY()));
-  if (N27->isChecked())
+  if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
   Chart3->surface()->setDepthFactor(SurfaceDepthFactor(CustomDX(), CustomDY()));
 }

@@ -2,6 +2,7 @@
 // the clicks a user would make, so that every side effect of a command happens
 // as it would by hand, and written whole when the main window closes.
 
+#include "analysis/view_table.h"
 #include "common/profile_settings.h"
 #include "common/program_folder.h"
 #include "common/prompts.h"
@@ -33,11 +34,6 @@ int CustomBarPosition(int base, int value)
 {
   return static_cast<int>(
       std::clamp<long long>(static_cast<long long>(base) - value, INT_MIN, INT_MAX));
-}
-
-QList<QAction*> viewItems(const TForm1& f)
-{
-  return {f.N21, f.N22, f.N23, f.N24, f.N25, f.N26, f.N27, f.N28};
 }
 
 }  // namespace
@@ -81,8 +77,8 @@ void TForm1::ApplySettingsFile()
   if (s.Full)
     showMaximized();
   // Any other number leaves "Linear chart" checked.
-  if (s.Page >= 1 && s.Page <= 8)
-    viewItems(*this)[s.Page - 1]->trigger();
+  if (const auto view = ViewOfPage(s.Page))
+    viewAction(*view)->trigger();
 }
 
 bool TForm1::StoreSettingsFile()
@@ -97,10 +93,7 @@ bool TForm1::StoreSettingsFile()
   s.Y = 101 - ScrollBar5->value();
   s.dX = ScrollBar8->value();
   s.dY = 100 - ScrollBar9->value();
-  const QList<QAction*> views = viewItems(*this);
-  for (int i = 0; i < views.size(); ++i)
-    if (views[i]->isChecked())
-      s.Page = i + 1;
+  s.Page = ViewInfo(checkedView()).page;
   s.Points = N31->isChecked();
   s.Mean = N32->isChecked();
   s.CvtToStress = Converttostress1->isChecked();

@@ -4,25 +4,21 @@
 
 #include "analysis/circular_points.h"
 #include "analysis/map_layout.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QScrollBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
 enum CircularSeriesIndex { ValueSeries = 0, MeanSeries = 1 };
-
-// The fixed map views: lines R and the 3D depth that gives square cells.
-constexpr int ShortMapLines = 3;
-constexpr int LongMapLines = 6;
-constexpr int MapColumns = 12;
-constexpr int ShortMapDepthPercent = 25;
-constexpr int LongMapDepthPercent = 50;
-constexpr int FixedDepthFactor = 3;
 
 }  // namespace
 
@@ -31,42 +27,56 @@ bool TForm1::GridHoldsData() const
   return !Grid.isFileListHeader();
 }
 
+ViewKind TForm1::checkedView() const
+{
+  const QAction* item = ViewGroup->checkedAction();
+  return item ? item->data().value<ViewKind>() : ViewKind::Linear;
+}
+
+QAction* TForm1::viewAction(ViewKind view) const
+{
+  const QList<QAction*> items = ViewGroup->actions();
+  const auto it = std::find_if(items.begin(), items.end(), [view](const QAction* item) {
+    return item->data().value<ViewKind>() == view;
+  });
+  return it == items.end() ? nullptr : *it;
+}
+
 void TForm1::ViewItemClick(QAction* item)
 {
   // The items form one radio group: clicking the view already shown changes
   // nothing, so one view is always selected.
   item->setChecked(true);
-  if (item == ShownView)
+  const ViewKind kind = item->data().value<ViewKind>();
+  if (kind == ShownView)
     return;
-  ShownView = item;
-  const bool map = item != N21 && item != N22;
+  ShownView = kind;
+  const ViewEntry& view = ViewInfo(kind);
   ContourChart* contour = Chart3->contour();
   SurfaceChart* surface = Chart3->surface();
-  if (map) {
+  if (view.isMap()) {
     contour->undoZoom();
-    const bool custom = item == N27 || item == N28;
-    Panel17->setVisible(custom);
-    Panel19->setVisible(custom);
+    Panel17->setVisible(view.customGrid);
+    Panel19->setVisible(view.customGrid);
   }
-  if (item == N23 || item == N24 || item == N27) {
-    const int lines = item == N23 ? ShortMapLines : item == N24 ? LongMapLines : CustomY();
-    const int columns = item == N27 ? CustomX() : MapColumns;
-    contour->leftAxis().setRange(0, lines);
-    contour->bottomAxis().setRange(0, columns);
-  } else if (item == N25 || item == N26) {
-    surface->setDepthMaximum(item == N25 ? ShortMapLines : LongMapLines);
-    surface->setBottomMaximum(MapColumns);
-    surface->setDepthPercent(item == N25 ? ShortMapDepthPercent : LongMapDepthPercent);
-    surface->setDepthFactor(FixedDepthFactor);
-  } else if (item == N28) {
-    surface->setDepthMaximum(CustomY());
-    surface->setBottomMaximum(CustomX());
-    if (const auto depth = SurfaceDepthPercent(CustomY(), CustomX()))
-      surface->setDepthPercent(*depth);
-    surface->setDepthFactor(SurfaceDepthFactor(CustomDX(), CustomDY()));
+  const MapSize size = ViewMapSize(kind, {CustomX(), CustomY(), CustomDX(), CustomDY()});
+  if (view.layout == ViewLayout::Contour) {
+    contour->leftAxis().setRange(0, size.lines);
+    contour->bottomAxis().setRange(0, size.columns);
+  } else if (view.layout == ViewLayout::Surface) {
+    surface->setDepthMaximum(size.lines);
+    surface->setBottomMaximum(size.columns);
+    if (!view.customGrid) {
+      surface->setDepthPercent(view.fixedDepthPercent);
+      surface->setDepthFactor(view.fixedDepthFactor);
+    } else {
+      if (const auto depth = SurfaceDepthPercent(size.lines, size.columns))
+        surface->setDepthPercent(*depth);
+      surface->setDepthFactor(SurfaceDepthFactor(CustomDX(), CustomDY()));
+    }
   }
   LayoutShownView();
-  if (map && GridHoldsData())
+  if (view.isMap() && GridHoldsData())
     BuildMapSeries();
 }
 

@@ -3,6 +3,7 @@
 // items, the window's resize and the start-up all go through it.
 
 #include "analysis/map_layout.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
@@ -29,26 +30,22 @@ void settle(QWidget* w)
 
 }  // namespace
 
-bool TForm1::IsContourView() const
-{
-  return N23->isChecked() || N24->isChecked() || N27->isChecked();
-}
-
-bool TForm1::IsSurfaceView() const
-{
-  return N25->isChecked() || N26->isChecked() || N28->isChecked();
-}
-
 void TForm1::LayoutShownView()
 {
-  if (N21->isChecked())
-    LayoutLinearView();
-  else if (N22->isChecked())
-    LayoutCircularView();
-  else if (IsContourView())
-    LayoutContourView();
-  else
-    LayoutSurfaceView();
+  switch (ViewInfo(checkedView()).layout) {
+    case ViewLayout::Linear:
+      LayoutLinearView();
+      break;
+    case ViewLayout::Circular:
+      LayoutCircularView();
+      break;
+    case ViewLayout::Contour:
+      LayoutContourView();
+      break;
+    case ViewLayout::Surface:
+      LayoutSurfaceView();
+      break;
+  }
 }
 
 void TForm1::LayoutLinearView()
@@ -127,7 +124,7 @@ void TForm1::LayoutSurfaceView()
 void TForm1::FitContourAspect()
 {
   ContourChart* c = Chart3->contour();
-  const bool custom = N27->isChecked();
+  const bool custom = ViewInfo(checkedView()).isCustomContour();
   const auto margins = ::FitContourAspect(c->width(), c->height(), c->leftAxis().programMaximum(),
                                           c->bottomAxis().programMaximum(),
                                           custom ? CustomDX() : 1.0, custom ? CustomDY() : 1.0);
@@ -145,7 +142,7 @@ void TForm1::PlaceChartOverlays()
   Label1->move(w - m.right() + 4, h - m.bottom() - 28);
   Label2->adjustSize();
   Label2->move(w - m.right() - Label2->width(), m.top() + 1);
-  const bool linear = N21->isChecked();
+  const bool linear = ViewInfo(checkedView()).layout == ViewLayout::Linear;
   Panel21->move((w - Panel21->width()) / 2, linear ? 1 : m.top() - 52);
   if (linear) {
     Panel21->setColor(0xB2B2B2);

@@ -109,7 +109,8 @@ void TestExportSurface::reportOfAMapViewHasItsPages()
   const auto m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
                      .match(QString::fromLatin1(fileBytes(output("r.pdf"))));
   QCOMPARE(m.captured(1), QStringLiteral("5"));
-  QCOMPARE(f.ShownView, item);  // back in the view the user was in
+  // Back in the view the user was in.
+  QCOMPARE(f.ShownView, view == 24 ? ViewKind::Contour6x12 : ViewKind::Surface6x12);
   QVERIFY(item->isChecked());
 }
 

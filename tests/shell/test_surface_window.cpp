@@ -4,6 +4,7 @@
 
 #include "analysis/map_palette.h"
 #include "analysis/test_statistics_grid.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "charts/surface_axis.h"
 #include "common/clock.h"
@@ -135,6 +136,7 @@ class TestSurfaceWindow : public QObject {
   }
   void cleanup() { m_window.stop(); }
 
+  void everyViewItemShowsItsView();
   void surfaceViewSteps_data();
   void surfaceViewSteps();
   void rotationElevationAndZoom();
@@ -154,6 +156,31 @@ class TestSurfaceWindow : public QObject {
   ScriptedPrompts& m_prompts = m_window.prompts;
   std::unique_ptr<TForm1>& m_form = m_window.form;
 };
+
+// Each View item carries its view: clicking it checks that view, lays it out
+// with the charts and bars of its kind, and the window reports it as shown.
+void TestSurfaceWindow::everyViewItemShowsItsView()
+{
+  TForm1& f = *m_form;
+  for (const ViewEntry& e : ViewTable()) {
+    const QString row = ViewCaption(e.kind);
+    QAction* item = f.viewAction(e.kind);
+    QVERIFY2(item, qPrintable(row));
+    QCOMPARE(f.ViewGroup->actions().indexOf(item) + 1, e.page);
+    item->trigger();
+    QVERIFY2(item->isChecked(), qPrintable(row));
+    QCOMPARE(f.checkedView(), e.kind);
+    QCOMPARE(f.ShownView, e.kind);
+    QCOMPARE(f.Chart1->isVisible(), !e.isMap());
+    QCOMPARE(f.Chart2->isVisible(), e.layout == ViewLayout::Circular);
+    QCOMPARE(f.Chart3->isVisible(), e.isMap());
+    if (e.isMap()) {
+      QCOMPARE(f.Chart3->view3D(), e.is3D);
+      QCOMPARE(f.Panel17->isVisible(), e.customGrid);
+      QCOMPARE(f.MapPictureChart() == f.Chart3->surface(), e.is3D);
+    }
+  }
+}
 
 void TestSurfaceWindow::surfaceViewSteps_data()
 {

@@ -6,6 +6,7 @@
 
 #include "analysis/map_layout.h"
 #include "analysis/stress_table.h"
+#include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "charts/chart_export.h"
 #include "charts/map_chart.h"
@@ -87,17 +88,13 @@ void selectMapView(const ExportCliOptions& o, TForm1& form, bool surface)
 {
   if (o.transpose)
     form.N34->trigger();
-  QAction* item = nullptr;
-  if (o.mapLines == 3 && o.mapColumns == 12) {
-    item = surface ? form.N25 : form.N23;
-  } else if (o.mapLines == 6 && o.mapColumns == 12) {
-    item = surface ? form.N26 : form.N24;
-  } else {
+  const ViewKind view =
+      MapViewOfSize(surface ? ViewLayout::Surface : ViewLayout::Contour, o.mapLines, o.mapColumns);
+  if (ViewInfo(view).customGrid) {
     form.ScrollBar6->setValue(o.mapColumns);
     form.ScrollBar5->setValue(101 - o.mapLines);  // the bar counts lines from the bottom
-    item = surface ? form.N28 : form.N27;
   }
-  item->trigger();
+  form.viewAction(view)->trigger();
   QApplication::processEvents();
 }
 
