@@ -204,13 +204,13 @@ void TestRecordDisplayWindow::browseRecords()
   QCOMPARE(f.Chart1->leftAxis().minimum(), leftMin);
   QCOMPARE(f.Chart1->leftAxis().maximum(), leftMax);
   QCOMPARE(f.Label2->text(), shownLabel(label));
-  QCOMPARE(f.State.CurrentMean, f.State.RangeMean);
+  QCOMPARE(f.Analysis().currentMean(), f.Analysis().shownStatistics().mean);
   // The linear chart keeps the whole file; the circular chart gets the record.
   QCOMPARE(f.LinearSeries(0)->count(), f.Grid.RowCount() - 1);
   QCOMPARE(f.CircularSeries(0)->count(), circularPoints);
   QCOMPARE(f.CircularSeries(1)->count(), circularPoints);
   QCOMPARE(f.CircularSeries(0)->label(0), f.Grid.cell(f.Grid.findRecord(record).first, 1));
-  QCOMPARE(f.CircularSeries(1)->y(0), f.State.RangeMean);
+  QCOMPARE(f.CircularSeries(1)->y(0), f.Analysis().shownStatistics().mean);
 }
 
 void TestRecordDisplayWindow::arrangeOffRestoresTheFile_data()
@@ -241,8 +241,8 @@ void TestRecordDisplayWindow::arrangeOffRestoresTheFile()
   QCOMPARE(f.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(f.Label2->text(), wholeFile);
-  QCOMPARE(f.State.RangeMin, 4.0);
-  QCOMPARE(f.State.RangeMax, 8.0);
+  QCOMPARE(f.Analysis().shownStatistics().min, 4.0);
+  QCOMPARE(f.Analysis().shownStatistics().max, 8.0);
 }
 
 void TestRecordDisplayWindow::hiddenNavigatorDoesNotNarrow()
