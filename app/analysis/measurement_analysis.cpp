@@ -71,7 +71,10 @@ void UpdateAnalysis(MeasurementAnalysis& a, const MeasurementGrid& grid,
                     const MeasurementOptions& options, const AnalysisRequest& request)
 {
   const unsigned parts = request.parts;
-  a.records = grid.countRecords();
+  // Kept with the parts that read the whole file anyway; a record switch must
+  // not walk a file of a million counts again.
+  if (parts & (StatisticsPart | LinearPart))
+    a.records = grid.countRecords();
   // A record is shown only while the file is arranged by record.
   if (!options.arrangeByRecord)
     a.record.reset();

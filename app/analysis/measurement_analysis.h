@@ -49,7 +49,8 @@ struct MeasurementAnalysis {
   QString statisticsLabel;
   int statisticsFirstRow = 2;
   int statisticsLastRow = 1;
-  // The file's records: 1 + the separators from row 2 on (every part keeps it).
+  // The file's records: 1 + the separators from row 2 on (the statistics and
+  // the linear chart keep it).
   int records = 0;
   // LinearPart. Its currentMean is the mean of the file's last record.
   LinearFill linear;
