@@ -170,7 +170,7 @@ int main(int argc, char** argv)
                 current.answerBytes, current.events, current.handlingMs, current.lastEventMs,
                 entryMs, current.elapsedMs, wireMs, ratio);
   }
-  std::printf("rows in the grid: %d, records: %d\n", form.Grid.RowCount(), form.State.RecordsCount);
+  std::printf("rows in the grid: %d, records: %d\n", form.Grid.RowCount(), form.Analysis().records);
   const QString answer = instrument::buildContentAnswer(
       QStringLiteral("BIG      .csv"),
       {QVector<instrument::Count>(Counts, {QStringLiteral("12:00:00"), QStringLiteral("05.43")})});

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
   QApplication::processEvents();
 
   const int points = form.LinearSeries(1)->count();
-  std::printf("linear chart: %d counts in %d records\n", points, form.State.RecordsCount);
+  std::printf("linear chart: %d counts in %d records\n", points, form.Analysis().records);
   QString error;
   const QString xls = dir.filePath("big.xls");
   measure("XLS (series read + written)", xls,

@@ -182,7 +182,7 @@ int main(int argc, char* argv[])
       rssAfter = residentKb();
   }
   std::printf("file: %d counts in records of %d, %d lines, %d grid rows, %d records\n", Counts,
-              RecordLength, lines, form.Grid.RowCount(), form.State.RecordsCount);
+              RecordLength, lines, form.Grid.RowCount(), form.Analysis().records);
   std::printf("medians of %d rounds\n", Rounds);
   std::printf("%-52s %9.2f ms\n", "bare line-by-line read (baseline)", median(bare));
   std::printf("%-52s %9.2f ms\n", "load into the grid", median(load));

@@ -7,6 +7,7 @@
 #include "analysis/contour_trace.h"
 #include "analysis/map_grid.h"
 #include "analysis/map_palette.h"
+#include "analysis/measurement_analysis.h"
 #include "analysis/test_statistics_grid.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,7 @@ double median(std::vector<double> v)
 struct Figures {
   double build = 0;
   double trace = 0;
+  double analysis = 0;  // the same through the one analysis, as the window runs it
   qsizetype pieces = 0;
   qsizetype points = 0;
   qsizetype labels = 0;
@@ -78,6 +80,15 @@ Figures measure(const MeasurementGrid& grid, const MapOptions& o)
 {
   std::vector<double> build;
   std::vector<double> trace;
+  std::vector<double> analysis;
+  MeasurementOptions options;
+  options.removeTrend = o.removeTrend;
+  options.stress = o.stressMode;
+  options.law = o.stress;
+  options.view = ViewKind::ContourCustom;
+  options.grid = {o.size.columns, o.size.lines, 1, 1};
+  AnalysisRequest request;
+  request.parts = MapPart;
   Figures f;
   for (int round = 0; round < Rounds; ++round) {
     QElapsedTimer t;
@@ -93,7 +104,13 @@ Figures measure(const MeasurementGrid& grid, const MapOptions& o)
     f.points = lines.points.size();
     f.labels = labels.size();
     f.nodes = map.nodes.size();
+    t.restart();
+    const MeasurementAnalysis a = AnalyseMeasurements(grid, options, request);
+    analysis.push_back(t.nsecsElapsed() / 1e6);
+    if (a.map.nodes.size() != f.nodes || a.contours.pieces.size() != f.pieces)
+      std::printf("the analysis' map differs from the map built alone\n");
   }
+  f.analysis = median(analysis);
   f.build = median(build);
   f.trace = median(trace);
   return f;
@@ -115,8 +132,8 @@ int main()
   std::printf("custom map %d x %d: %d places, grid of %d rows\n", Columns, Lines, Columns * Lines,
               grid.RowCount());
   std::printf("medians of %d rounds\n", Rounds);
-  std::printf("%-22s %12s %12s %12s %9s %9s %8s\n", "options", "map series", "level lines",
-              "together", "nodes", "pieces", "labels");
+  std::printf("%-22s %12s %12s %12s %12s %9s %9s %8s\n", "options", "map series", "level lines",
+              "together", "analysis", "nodes", "pieces", "labels");
   long rssPeak = rssGrid;
   for (int variant = 0; variant < 4; ++variant) {
     MapOptions o;
@@ -127,8 +144,8 @@ int main()
     const Figures f = measure(grid, o);
     rssPeak = std::max(rssPeak, residentKb());
     const char* names[] = {"plain", "trend", "stress", "trend and stress"};
-    std::printf("%-22s %9.2f ms %9.2f ms %9.2f ms %9lld %9lld %8lld\n", names[variant], f.build,
-                f.trace, f.build + f.trace, static_cast<long long>(f.nodes),
+    std::printf("%-22s %9.2f ms %9.2f ms %9.2f ms %9.2f ms %9lld %9lld %8lld\n", names[variant],
+                f.build, f.trace, f.build + f.trace, f.analysis, static_cast<long long>(f.nodes),
                 static_cast<long long>(f.pieces), static_cast<long long>(f.labels));
   }
 

@@ -256,7 +256,7 @@ int main(int argc, char** argv)
   const double ours = frameMs(surface->graph(), [&f](int deg) { f.ScrollBar1->setValue(deg); });
   f.N21->trigger();
   settle();
-  const double bare = bareSurfaceFrame(f.Map, size);
+  const double bare = bareSurfaceFrame(f.Analysis().map, size);
   std::printf(
       "surface frame while turning, 999 x 99 at %d x %d: %.1f ms; bare Q3DSurface "
       "%.1f ms; ratio %.2f (target <= 1.5)\n",

@@ -1,6 +1,5 @@
 #include "analysis/statistics.h"
 
-#include "common/app_state.h"
 #include "common/formats.h"
 
 #include <algorithm>
@@ -59,14 +58,6 @@ QString StatisticsLabelText(double max, double mean, double min, bool stressMode
 QString StatisticsLabelText(const RangeStatistics& s, bool stressMode, const StressLaw& stress)
 {
   return StatisticsLabelText(s.max, s.mean, s.min, stressMode, stress);
-}
-
-void StoreRangeStatistics(const RangeStatistics& s, AppState& state)
-{
-  state.RangeMin = s.min;
-  state.RangeMax = s.max;
-  state.RangeMean = s.mean;
-  state.CurrentMean = s.mean;
 }
 
 QStringList StatisticsLabelLines(const QString& labelText)

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-struct AppState;
-
 // Minimum, maximum and mean Br (mT) of the counts of a range of rows. The
 // minimum starts at the top of the instrument's scale (20 mT) and the maximum at
 // 0, so a range outside 0..20 shows the scale's edge on that side.
@@ -35,10 +33,6 @@ QString StatisticsLabelText(const RangeStatistics& s, bool stressMode, const Str
 // stress with 4 significant digits and 1 decimal.
 QString FormatBrValue(double mT);
 QString FormatStressValue(double mpa);
-
-// Stores the figures where the rest of the program reads them: RangeMin,
-// RangeMax, RangeMean and CurrentMean.
-void StoreRangeStatistics(const RangeStatistics& s, AppState& state);
 
 // The label lines as separate strings (for printing and for a label widget that
 // breaks lines on '\n').

@@ -10,12 +10,6 @@ inline const QString NoPortSelected = QStringLiteral("No port selected");
 
 struct AppState {
   bool DataLoaded = false;
-  int RecordsCount = 0;
-  double RangeMin = 0.0;
-  double RangeMax = 0.0;
-  double RangeMean = 0.0;
-  double CurrentMean = 0.0;
-  int ShownRowCount = 0;
   unsigned char DialogueState = 2;
   QString SelectedPort = NoPortSelected;
   // The connected instrument as the device list named it when Connect was

@@ -4,6 +4,7 @@
 // cross-subsystem sequences live in ViewRebuild.
 
 #include "analysis/map_grid.h"
+#include "analysis/measurement_analysis.h"
 #include "analysis/stress_law.h"
 #include "analysis/view_options.h"
 #include "common/app_state.h"
@@ -149,8 +150,11 @@ class TForm1 : public QMainWindow {
   // the command may go on (nothing unsaved, saved now, or discarded).
   bool MayDiscardMeasurements();
 
-  // Statistics, linear chart and record navigation.
-  int ComputeRangeStatistics(int firstRow, int lastRow);
+  // Statistics, linear chart and record navigation. `selection`: the rows are
+  // a selection stretched over the chart (no count among them gives zeros).
+  int ComputeRangeStatistics(int firstRow, int lastRow, bool selection = false);
+  // What the views show, as last computed.
+  const MeasurementAnalysis& Analysis() const { return m_analysis; }
   void FillLinearChart();
   void ScrollBar7Change();  // record navigator: its scroll bar
   // The navigator while the grid holds no measurements: no record, no range.
@@ -199,8 +203,6 @@ class TForm1 : public QMainWindow {
   QAction* viewAction(ViewKind view) const;
   // The measurement grid holds measurements (its header is not the file list's).
   bool GridHoldsData() const;
-  // The map last built, as both map series show it (exports read it).
-  MapSeries Map;
   // Circular chart (Panel2): zoom of the radius axis.
   void Button5Click();  // "-" Zoom out
   void Button6Click();  // "x1"
@@ -350,8 +352,6 @@ class TForm1 : public QMainWindow {
   void UpdateStatisticsToolTip(int firstRow, int lastRow);
   // The same tip again for the rows last counted, in the unit now in force.
   void RefreshStatisticsToolTip();
-  int StatisticsFirstRow = 2;
-  int StatisticsLastRow = 1;
   // Count editing (PopupMenu1): the commands act only on measurements, never on
   // the instrument's file list or while a request to it is under way.
   bool CountEditingAllowed() const;
@@ -389,6 +389,19 @@ class TForm1 : public QMainWindow {
   void applySurfaceLook();
   void applyCustomDepth();
   void connectHandlers();
+
+  // The analysis behind every view: the options as the menus and bars set
+  // them, the parts a command needs recomputed in their fixed order, and the
+  // charts drawn from the result. ViewRebuild runs the sequences.
+  friend class ViewRebuild;
+  MeasurementOptions measurementOptions() const;
+  void Analyse(AnalysisRequest request);
+  void DrawStatistics();
+  void DrawLinearChart();
+  void DrawCircularChart();
+  void DrawMapSeries();
+  void DrawRecordDisplay();
+  MeasurementAnalysis m_analysis;
 
   Prompts& m_prompts;
   Clock& m_clock;

@@ -29,7 +29,6 @@
 namespace {
 
 // Chart1's series as the linear chart creates them.
-constexpr int LineSeriesIndex = 0;
 constexpr int SelectionSeriesIndex = 2;
 constexpr int AverageSeriesIndex = 3;
 // Chart2's.
@@ -59,8 +58,8 @@ bool linearOrCircularView(const TForm1& f)
 // in the unit in force. Should the line not hold the row, the cell's own value.
 double drawnValue(TForm1& f, int row, double cellValue)
 {
-  const double y = f.LinearSeries(LineSeriesIndex)->y(row - 1);
-  if (std::isfinite(y) && !f.LinearSeries(LineSeriesIndex)->isNull(row - 1))
+  const double y = f.Analysis().lineValue(row);
+  if (std::isfinite(y))
     return y;
   return f.Converttostress1->isChecked() ? f.Stress.ToStress(cellValue) : cellValue;
 }
@@ -149,15 +148,11 @@ void TForm1::MenuItem11Click()
   Chart1->bottomAxis().setRange(top - 1, bottom - 1);
 
   const bool stress = Converttostress1->isChecked();
-  RangeStatistics s = ::ComputeRangeStatistics(Grid, top, bottom);
-  if (s.counts == 0)
-    s.min = s.max = s.mean = 0.0;  // the scale's starting values would read as figures
   FillLinearChart();
   // The stretched view keeps the value axis fitted to the selection and the
   // selection's mean, which the statistics label shows too.
-  StoreRangeStatistics(s, State);
-  SetStatisticsLabel(s.counts == 0 ? StatisticsLabelText(0.0, 0.0, 0.0, stress, StressLaw{})
-                                   : StatisticsLabelText(s, stress, Stress));
+  ComputeRangeStatistics(top, bottom, true);
+  const RangeStatistics& s = Analysis().statistics;
   const ValueRange left = RecordValueAxis(s, {stress, Stress});
   Chart1->leftAxis().setRange(left.min, left.max);
   const double mean = stress ? Stress.ToStress(s.mean) : s.mean;
@@ -264,9 +259,9 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
   if (!edit.changed)
     return;
   MarkChanged();
-  State.RecordsCount += edit.recordsDelta;
-  setNavigatorMaximum(*this, State.RecordsCount);
-  showRecordsCount(*this, State.RecordsCount);
+  const int records = m_analysis.records + edit.recordsDelta;
+  setNavigatorMaximum(*this, records);
+  showRecordsCount(*this, records);
   rebuild().afterEdit();
   // The edited place stays under the cursor: the separator put in, or the row
   // that moved up into the deleted range.

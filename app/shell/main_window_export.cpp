@@ -209,7 +209,7 @@ QWidget* TForm1::MapPictureChart() const
 void TForm1::BitBtn9Click()
 {
   StatusBar1->setFocus();
-  ExportSeriesToXls(MapXlsSeries(Map), MapXlsLabels);
+  ExportSeriesToXls(MapXlsSeries(Analysis().map), MapXlsLabels);
 }
 
 void TForm1::BitBtn10Click()
@@ -400,8 +400,7 @@ class WholeFileCharts {
         m_linearValues(f.Chart1->leftAxis()),
         m_radius(f.Chart2->leftAxis()),
         m_values(*f.CircularSeries(0)),
-        m_means(*f.CircularSeries(1)),
-        m_shownRows(f.State.ShownRowCount)
+        m_means(*f.CircularSeries(1))
   {
     const int rows = f.Grid.RowCount();
     const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
@@ -414,7 +413,6 @@ class WholeFileCharts {
   {
     m_values.restore(*m_form.CircularSeries(0));
     m_means.restore(*m_form.CircularSeries(1));
-    m_form.State.ShownRowCount = m_shownRows;
     m_linearCounts.restore();
     m_linearValues.restore();
     m_radius.restore();
@@ -426,12 +424,14 @@ class WholeFileCharts {
   TForm1& m_form;
   const AxisState m_linearCounts, m_linearValues, m_radius;
   const PointsState m_values, m_means;
-  const int m_shownRows;
 };
 
 QString mapCaption(TForm1& f, const QString& name)
 {
-  return name + QStringLiteral(" %1 x %2").arg(f.Map.size.lines).arg(f.Map.size.columns) +
+  return name +
+         QStringLiteral(" %1 x %2")
+             .arg(f.Analysis().map.size.lines)
+             .arg(f.Analysis().map.size.columns) +
          (f.N34->isChecked() ? QStringLiteral(", transposed") : QString());
 }
 
@@ -447,7 +447,7 @@ void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 
 void TForm1::RefreshStatisticsToolTip()
 {
-  UpdateStatisticsToolTip(StatisticsFirstRow, StatisticsLastRow);
+  UpdateStatisticsToolTip(m_analysis.statisticsFirstRow, m_analysis.statisticsLastRow);
 }
 
 bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& people, QString* error)

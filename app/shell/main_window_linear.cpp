@@ -35,9 +35,9 @@ constexpr int SelectionSize = 3;
 // The linear chart has no 3D zoom, so its zoom percentage stays 100.
 constexpr double ChartZoomPercent = 100.0;
 
-void toSeries(ChartSeries* s, SeriesPoints points)
+void toSeries(ChartSeries* s, const SeriesPoints& points)
 {
-  s->setPoints(std::move(points.x), std::move(points.y), std::move(points.null));
+  s->setPoints(points.x, points.y, points.null);
 }
 
 // A colour with each of its red, green and blue components halved: the outline
@@ -276,27 +276,40 @@ void TForm1::SetStatisticsLabel(const QString& text)
   PlaceChartOverlays();
 }
 
-int TForm1::ComputeRangeStatistics(int firstRow, int lastRow)
+int TForm1::ComputeRangeStatistics(int firstRow, int lastRow, bool selection)
 {
-  const RangeStatistics s = ::ComputeRangeStatistics(Grid, firstRow, lastRow);
-  StoreRangeStatistics(s, State);
-  SetStatisticsLabel(StatisticsLabelText(s, Converttostress1->isChecked(), Stress));
-  StatisticsFirstRow = firstRow;
-  StatisticsLastRow = lastRow;
-  UpdateStatisticsToolTip(firstRow, lastRow);
-  return s.records;
+  AnalysisRequest request;
+  request.parts = StatisticsPart;
+  request.statisticsFirstRow = firstRow;
+  request.statisticsLastRow = lastRow;
+  request.selection = selection;
+  Analyse(request);
+  DrawStatistics();
+  return m_analysis.statistics.records;
+}
+
+void TForm1::DrawStatistics()
+{
+  SetStatisticsLabel(m_analysis.statisticsLabel);
+  UpdateStatisticsToolTip(m_analysis.statisticsFirstRow, m_analysis.statisticsLastRow);
 }
 
 void TForm1::FillLinearChart()
 {
-  const LinearFillOptions options{N33->isChecked(), Converttostress1->isChecked(), Stress};
-  LinearFill fill = ComputeLinearFill(Grid, options, State.CurrentMean);
+  AnalysisRequest request;
+  request.parts = LinearPart;
+  Analyse(request);
+  DrawLinearChart();
+}
+
+void TForm1::DrawLinearChart()
+{
+  const LinearFill& fill = m_analysis.linear;
   LinearSeries(SelectionSeries)->clear();
-  toSeries(LinearSeries(LineSeries), std::move(fill.line));
-  toSeries(LinearSeries(DotSeries), std::move(fill.dots));
-  toSeries(LinearSeries(AverageSeries), std::move(fill.average));
+  toSeries(LinearSeries(LineSeries), fill.line);
+  toSeries(LinearSeries(DotSeries), fill.dots);
+  toSeries(LinearSeries(AverageSeries), fill.average);
   Chart1->leftAxis().setRange(fill.valueAxis.min, fill.valueAxis.max);
-  State.CurrentMean = fill.currentMean;
 }
 
 void TForm1::ShowNoRecords()
@@ -323,12 +336,18 @@ void TForm1::ScrollBar7Change()
   // an edit that moves it then must not narrow the whole-file view to a record.
   if (!N35->isChecked())
     return;
-  const ChartSeries* line = LinearSeries(LineSeries);
-  const RecordDisplay d =
-      ComputeRecordDisplay(Grid, ScrollBar7->value(), {Converttostress1->isChecked(), Stress},
-                           [line](int i) { return line->y(i); });
+  AnalysisRequest request;
+  request.parts = RecordPart;
+  Analyse(request);
+  DrawRecordDisplay();
+}
+
+void TForm1::DrawRecordDisplay()
+{
+  if (!m_analysis.record)
+    return;
+  const RecordDisplay& d = *m_analysis.record;
   RecordFirstRow = d.first;
-  StoreRangeStatistics(d.stats, State);
   SetStatisticsLabel(d.labelText);
   Chart1->bottomAxis().setRange(d.bottomAxis.min, d.bottomAxis.max);
   Panel23->setCaption(d.panel23);
@@ -353,11 +372,12 @@ void TForm1::N35Click()
     if (ScrollBar7->maximum() > 1) {
       // A stretch left the average line at its selection's mean; the record
       // display shows each record's own, as its statistics label does.
-      if (State.DataLoaded)
-        toSeries(LinearSeries(AverageSeries),
-                 ComputeLinearFill(Grid, {N33->isChecked(), Converttostress1->isChecked(), Stress},
-                                   State.CurrentMean)
-                     .average);
+      if (State.DataLoaded) {
+        AnalysisRequest request;
+        request.parts = LinearPart;
+        Analyse(request);
+        toSeries(LinearSeries(AverageSeries), m_analysis.linear.average);
+      }
       if (ScrollBar7->value() == 1)
         ScrollBar7Change();
       else
@@ -370,7 +390,7 @@ void TForm1::N35Click()
   if (State.DataLoaded) {
     ComputeRangeStatistics(2, rows - 1);
   } else {
-    State.RangeMin = State.RangeMax = State.RangeMean = State.CurrentMean = 0.0;
+    m_analysis = MeasurementAnalysis();
     SetStatisticsLabel(StatisticsLabelText(0.0, 0.0, 0.0, false, Stress));
   }
   // Refill only from measurements: in file-list mode the grid holds the

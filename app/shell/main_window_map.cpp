@@ -193,26 +193,26 @@ int TForm1::CustomDY() const
 
 void TForm1::BuildMapSeries()
 {
-  MapOptions options;
-  options.size = ViewMapSize(checkedView(), {CustomX(), CustomY(), CustomDX(), CustomDY()});
-  options.transpose = N34->isChecked();
-  options.removeTrend = N33->isChecked();
-  options.stressMode = Converttostress1->isChecked();
-  options.stress = Stress;
-  Map = ComputeMapSeries(Grid, options);
+  AnalysisRequest request;
+  request.parts = MapPart;
+  Analyse(request);
+  DrawMapSeries();
+}
 
-  ContourLines lines = TraceContours(Map);
-  QVector<ContourLabel> labels = ContourLabels(Map, lines);
+void TForm1::DrawMapSeries()
+{
+  const MapSeries& map = m_analysis.map;
   QVector<QColor> colors;
-  for (const ContourLevel& level : Map.levels)
+  for (const ContourLevel& level : map.levels)
     colors.push_back(colorFromBgr(level.color));
-  Chart3->contour()->setContours(std::move(lines), std::move(colors), std::move(labels));
+  Chart3->contour()->setContours(m_analysis.contours, std::move(colors), m_analysis.contourLabels);
   Chart3->contour()->leftAxis().setMinimum(0);
 
   SurfaceChart* surface = Chart3->surface();
-  surface->setMap(Map.closedColumns(), Map.closedLines(), Map.closed);
-  surface->setValueRange(Map.surfaceAxis.min, Map.surfaceAxis.max);
-  surface->setValueTitle(options.stressMode ? QStringLiteral("S, MPa") : QStringLiteral("Br, mT"));
+  surface->setMap(map.closedColumns(), map.closedLines(), map.closed);
+  surface->setValueRange(map.surfaceAxis.min, map.surfaceAxis.max);
+  surface->setValueTitle(Converttostress1->isChecked() ? QStringLiteral("S, MPa")
+                                                       : QStringLiteral("Br, mT"));
   applySurfaceLook();
 }
 
@@ -220,7 +220,7 @@ void TForm1::applySurfaceLook()
 {
   SurfaceLook look;
   look.colors = {Panel5->color(), Panel15->color(), Panel6->color()};
-  look.steps = SurfacePalette(Map.values, look.colors);
+  look.steps = SurfacePalette(m_analysis.map.values, look.colors);
   look.smooth = N8->isChecked();
   look.transparencyPercent = G1->isChecked() ? TransparentPercent : 0;
   Chart3->surface()->setLook(look);

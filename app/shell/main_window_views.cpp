@@ -82,15 +82,19 @@ void TForm1::ViewItemClick(QAction* item)
 
 void TForm1::FillCircularChart()
 {
-  const ChartSeries* line = LinearSeries(0);
-  const CircularChart c = ComputeCircularChart(
-      Grid, {Converttostress1->isChecked(), Stress}, [line](int i) { return line->y(i); },
-      State.CurrentMean);
+  AnalysisRequest request;
+  request.parts = CircularPart;
+  Analyse(request);
+  DrawCircularChart();
+}
+
+void TForm1::DrawCircularChart()
+{
+  const CircularChart& c = m_analysis.circular;
   ChartSeries* values = CircularSeries(ValueSeries);
   ChartSeries* means = CircularSeries(MeanSeries);
   values->clear();
   means->clear();
-  State.ShownRowCount = c.shownRowCount;
   Chart2->leftAxis().setRange(c.radiusAxis.min, c.radiusAxis.max);
   for (const PolarPoint& p : c.means)
     means->add(p.angle, p.radius);

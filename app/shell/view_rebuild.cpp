@@ -6,10 +6,44 @@
 #include "shell/main_window.h"
 #include "shell/panel.h"
 
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+
+MeasurementOptions TForm1::measurementOptions() const
+{
+  MeasurementOptions o;
+  o.removeTrend = N33->isChecked();
+  o.stress = Converttostress1->isChecked();
+  o.law = Stress;
+  o.transpose = N34->isChecked();
+  o.arrangeByRecord = N35->isChecked();
+  o.view = checkedView();
+  o.grid = {CustomX(), CustomY(), CustomDX(), CustomDY()};
+  return o;
+}
+
+void TForm1::Analyse(AnalysisRequest request)
+{
+  request.record = ScrollBar7->value();
+  UpdateAnalysis(m_analysis, Grid, measurementOptions(), request);
+}
+
+namespace {
+
+// The parts every rebuild recomputes before it draws them.
+constexpr unsigned ChartParts = LinearPart | CircularPart | MapPart;
+
+AnalysisRequest parts(unsigned which)
+{
+  AnalysisRequest request;
+  request.parts = which;
+  return request;
+}
+
+}  // namespace
 
 void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 {
@@ -18,13 +52,18 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   // Every load and download comes here: edits of the data before are not theirs.
   f.History.clear();
 
-  f.State.RecordsCount = f.ComputeRangeStatistics(2, grid.RowCount() - 1);
+  AnalysisRequest whole = parts(StatisticsPart | ChartParts);
+  whole.statisticsFirstRow = 2;
+  whole.statisticsLastRow = grid.RowCount() - 1;
+  f.Analyse(whole);
+  const int records = f.m_analysis.records;
+  f.DrawStatistics();
 
   f.Chart1->undoZoom();
 
-  f.FillLinearChart();
-  f.FillCircularChart();
-  f.BuildMapSeries();
+  f.DrawLinearChart();
+  f.DrawCircularChart();
+  f.DrawMapSeries();
 
   f.Chart1->bottomAxis().setRange(0, grid.RowCount() <= 101 ? 100 : grid.RowCount() - 1);
 
@@ -34,8 +73,8 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 
   f.ScrollBar7->setEnabled(true);
   f.Panel21->setCaption(QStringLiteral(" Record                    of ") +
-                        QString::number(f.State.RecordsCount));
-  f.ScrollBar7->setMaximum(f.State.RecordsCount);
+                        QString::number(records));
+  f.ScrollBar7->setMaximum(records);
   f.ScrollBar7->setValue(1);
 
   f.N13->setEnabled(true);
@@ -53,21 +92,29 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   }
 }
 
-void ViewRebuild::recordOrCircular()
-{
-  if (m_form.N35->isChecked())
-    m_form.ScrollBar7Change();
-  else
-    m_form.FillCircularChart();
-}
-
 void ViewRebuild::afterTrendOption()
 {
-  if (!m_form.State.DataLoaded)
+  TForm1& f = m_form;
+  if (!f.State.DataLoaded)
     return;
-  m_form.FillLinearChart();
-  m_form.BuildMapSeries();
-  recordOrCircular();
+  // Arranged by record, the record display takes the circular chart's place.
+  const bool record = f.N35->isChecked();
+  f.Analyse(parts(record ? LinearPart | MapPart : ChartParts));
+  f.DrawLinearChart();
+  f.DrawMapSeries();
+  if (record)
+    f.ScrollBar7Change();
+  else
+    f.DrawCircularChart();
+}
+
+void ViewRebuild::drawCharts()
+{
+  TForm1& f = m_form;
+  f.Analyse(parts(ChartParts));
+  f.DrawLinearChart();
+  f.DrawCircularChart();
+  f.DrawMapSeries();
 }
 
 void ViewRebuild::afterStressOption()
@@ -76,13 +123,10 @@ void ViewRebuild::afterStressOption()
     return;
   // The label is rewritten in the new unit at once from the figures last
   // shown; an MPa label must never stay over an mT chart.
-  m_form.SetStatisticsLabel(
-      StatisticsLabelText(m_form.State.RangeMax, m_form.State.RangeMean, m_form.State.RangeMin,
-                          m_form.Converttostress1->isChecked(), m_form.Stress));
+  m_form.SetStatisticsLabel(StatisticsLabelText(
+      m_form.m_analysis.shownStatistics(), m_form.Converttostress1->isChecked(), m_form.Stress));
   m_form.RefreshStatisticsToolTip();
-  m_form.FillLinearChart();
-  m_form.FillCircularChart();
-  m_form.BuildMapSeries();
+  drawCharts();
   if (m_form.N35->isChecked())
     m_form.ScrollBar7Change();
 }
@@ -92,12 +136,9 @@ void ViewRebuild::afterStressItem()
   TForm1& f = m_form;
   if (!f.State.DataLoaded)
     return;
-  f.FillLinearChart();
-  f.FillCircularChart();
-  f.BuildMapSeries();
+  drawCharts();
   if (f.Converttostress1->isChecked())
-    f.SetStatisticsLabel(
-        StatisticsLabelText(f.State.RangeMax, f.State.RangeMean, f.State.RangeMin, true, f.Stress));
+    f.SetStatisticsLabel(StatisticsLabelText(f.m_analysis.shownStatistics(), true, f.Stress));
   f.RefreshStatisticsToolTip();
   if (f.N35->isChecked())
     f.ScrollBar7Change();
@@ -105,9 +146,7 @@ void ViewRebuild::afterStressItem()
 
 void ViewRebuild::afterEdit()
 {
-  m_form.FillLinearChart();
-  m_form.FillCircularChart();
-  m_form.BuildMapSeries();
+  drawCharts();
   if (m_form.N35->isChecked()) {
     m_form.ScrollBar7Change();
     return;
@@ -129,13 +168,11 @@ void ViewRebuild::leaveMeasurementMode()
   // the grid shows no list but the connected instrument's.
   TForm1& f = m_form;
   f.ClearViews();
-  f.Map = MapSeries();
+  f.m_analysis = MeasurementAnalysis();
   f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();
   f.SetStatisticsLabel(QString());
-  f.StatisticsFirstRow = 2;
-  f.StatisticsLastRow = 1;
   f.Label2->setToolTip(QString());
   f.StatusBar1->clearMessage();
   f.State.DataLoaded = false;

@@ -36,6 +36,7 @@ class ViewRebuild {
   void formClosing();
 
  private:
-  void recordOrCircular();
+  // The linear chart, the circular chart and the map, recomputed and drawn.
+  void drawCharts();
   TForm1& m_form;
 };

@@ -1,6 +1,6 @@
+#include "analysis/measurement_analysis.h"
 #include "analysis/statistics.h"
 #include "analysis/test_statistics_grid.h"
-#include "common/app_state.h"
 
 #include <QtTest>
 
@@ -120,12 +120,11 @@ void TestStatistics::storedFigures()
 {
   MeasurementGrid grid;
   fillGrid(grid, {"4,00", "", "8,00"});
-  AppState state;
-  StoreRangeStatistics(ComputeRangeStatistics(grid, 2, grid.RowCount() - 1), state);
-  QCOMPARE(state.RangeMin, 4.0);
-  QCOMPARE(state.RangeMax, 8.0);
-  QCOMPARE(state.RangeMean, 6.0);
-  QCOMPARE(state.CurrentMean, 6.0);
+  const MeasurementAnalysis a = AnalyseMeasurements(grid, MeasurementOptions{});
+  QCOMPARE(a.shownStatistics().min, 4.0);
+  QCOMPARE(a.shownStatistics().max, 8.0);
+  QCOMPARE(a.shownStatistics().mean, 6.0);
+  QCOMPARE(a.records, 2);
 }
 
 QTEST_APPLESS_MAIN(TestStatistics)

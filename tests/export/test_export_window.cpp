@@ -437,13 +437,13 @@ void TestExportWindow::statusBarSetExportsTheMapOutsideTheLinearView()
   // Series6: every node of the map in the order the map series add them.
   const auto sheet = readBiff(fileBytes(output("map.xls")));
   QVERIFY(sheet);
-  QCOMPARE(sheet->rows, int(f.Map.nodes.size()));
+  QCOMPARE(sheet->rows, int(f.Analysis().map.nodes.size()));
   QCOMPARE(sheet->rows, 4 * 13);  // the closed grid's lines and columns
   QCOMPARE(sheet->columns, 3);
   for (int i = 0; i < sheet->rows; ++i) {
-    QCOMPARE(sheet->cell(i, 0)->number, double(f.Map.nodes[i].x));
-    QCOMPARE(sheet->cell(i, 1)->number, f.Map.nodes[i].y);
-    QCOMPARE(sheet->cell(i, 2)->number, double(f.Map.nodes[i].z));
+    QCOMPARE(sheet->cell(i, 0)->number, double(f.Analysis().map.nodes[i].x));
+    QCOMPARE(sheet->cell(i, 1)->number, f.Analysis().map.nodes[i].y);
+    QCOMPARE(sheet->cell(i, 2)->number, double(f.Analysis().map.nodes[i].z));
   }
   QCOMPARE(QImage(output("map.bmp")).size(), f.Chart3->contour()->size());
   QCOMPARE(QImageReader(output("map.jpg")).format(), QByteArray("jpeg"));

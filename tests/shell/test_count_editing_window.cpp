@@ -133,7 +133,7 @@ void TestCountEditingWindow::insertAndDelete()
   select(top, bottom);
   (insert ? f.MenuItem16 : f.MenuItem17)->trigger();
 
-  QCOMPARE(f.State.RecordsCount, records);
+  QCOMPARE(f.Analysis().records, records);
   QCOMPARE(f.Grid.countRecords(), records);
   QCOMPARE(f.ScrollBar7->maximum(), records);
   QCOMPARE(f.Panel21->caption(), caption(records));
@@ -179,7 +179,7 @@ void TestCountEditingWindow::emptyRecordAfterInsertHasAValidAxis()
   f.N35->trigger();
   select(7, 7);  // on the separator: two in a row, an empty record 2
   f.MenuItem16->trigger();
-  QCOMPARE(f.State.RecordsCount, 4);
+  QCOMPARE(f.Analysis().records, 4);
   f.ScrollBar7->setValue(2);
   QCOMPARE(f.Panel23->caption(), QStringLiteral("Range [7..7]  L=0"));
   QVERIFY(f.Chart1->bottomAxis().minimum() <= f.Chart1->bottomAxis().maximum());
@@ -225,7 +225,7 @@ void TestCountEditingWindow::nothingOutsideMeasurements()
     f.Exchange->begin(FileExchange::Request::Content, [] {});
   }
   const QVector<GridRow> before = f.Grid.rows();
-  const int records = f.State.RecordsCount;
+  const int records = f.Analysis().records;
   for (QAction* a : {f.MenuItem11, f.MenuItem13, f.MenuItem16, f.MenuItem17}) {
     select(2, 3);
     a->trigger();
@@ -233,7 +233,7 @@ void TestCountEditingWindow::nothingOutsideMeasurements()
   QCOMPARE(f.Grid.RowCount(), before.size());
   for (int r = 0; r < before.size(); ++r)
     QCOMPARE(f.Grid.cell(r, 0), before[r].cell[0]);
-  QCOMPARE(f.State.RecordsCount, records);
+  QCOMPARE(f.Analysis().records, records);
   QCOMPARE(f.LinearSeries(Markers)->count(), 0);
   if (f.Exchange->underWay())
     f.Exchange->finish();
@@ -283,7 +283,7 @@ void TestCountEditingWindow::stretchOverTheSelection()
   QCOMPARE(f.Chart1->bottomAxis().maximum(), 8.0);
   QCOMPARE(f.Chart1->leftAxis().minimum(), 6.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 12.0);
-  QCOMPARE(f.State.RangeMean, 9.0);
+  QCOMPARE(f.Analysis().shownStatistics().mean, 9.0);
   QCOMPARE(f.Label2->text(),
            QStringLiteral("Br max =11,00 mT \nBr avg =9,00 mT \nBr min =7,00 mT "));
   // The line keeps one point per row, no extra null points for the separator.
@@ -401,7 +401,7 @@ void TestCountEditingWindow::displayAllCounts()
   QCOMPARE(f.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(f.Chart2->leftAxis().maximum(), 20.0);
-  QCOMPARE(f.State.RangeMean, 5.0);
+  QCOMPARE(f.Analysis().shownStatistics().mean, 5.0);
 }
 
 void TestCountEditingWindow::realPopupMenu()
@@ -418,7 +418,7 @@ void TestCountEditingWindow::realPopupMenu()
   QTRY_VERIFY(f.PopupMenu1->isVisible());
   QTest::mouseClick(f.PopupMenu1, Qt::LeftButton, {},
                     f.PopupMenu1->actionGeometry(f.MenuItem16).center());
-  QTRY_COMPARE(f.State.RecordsCount, 4);
+  QTRY_COMPARE(f.Analysis().records, 4);
   QCOMPARE(f.Grid.cell(3, 1), QString());
   QCOMPARE(f.Grid.cell(4, 1), QStringLiteral("05,00"));
   QVERIFY(!f.PopupMenu1->isVisible());
@@ -440,7 +440,7 @@ void TestCountEditingWindow::mouseSelectsWholeRowRanges()
   QCOMPARE(f.StringGrid1->selectionBottom(), 8);
   QCOMPARE(f.StringGrid1->selectionModel()->selectedRows().size(), 5);
   f.MenuItem17->trigger();
-  QCOMPARE(f.State.RecordsCount, 2);
+  QCOMPARE(f.Analysis().records, 2);
   QCOMPARE(f.Grid.cell(3, 1), QStringLiteral("05,00"));
   QCOMPARE(f.Grid.cell(4, 1), QStringLiteral("11,00"));
   QCOMPARE(f.Grid.cell(4, 0), QStringLiteral("3) 10:00:00"));

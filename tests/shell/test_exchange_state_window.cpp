@@ -144,7 +144,7 @@ struct Window {
   }
   bool viewsEmpty()
   {
-    return form.Map.empty && form.Chart3->contour()->contourLines().pieces.isEmpty() &&
+    return form.Analysis().map.empty && form.Chart3->contour()->contourLines().pieces.isEmpty() &&
            form.Chart3->surface()->columns() == 0 && form.Label2->text().isEmpty() &&
            form.LinearSeries(0)->count() == 0 && form.LinearSeries(1)->count() == 0 &&
            form.CircularSeries(1)->count() == 0 && !form.ScrollBar7->isEnabled();
@@ -347,7 +347,7 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
     m_w->download("M        .csv");
     f().N23->trigger();  // "Contour 3x12"
-    QVERIFY(!f().Map.empty);
+    QVERIFY(!f().Analysis().map.empty);
     QVERIFY(!f().Chart3->contour()->contourLines().pieces.isEmpty());
     QCOMPARE(f().Chart3->surface()->columns(), 13);
     QVERIFY(!f().Label2->text().isEmpty());
@@ -391,7 +391,7 @@ class TestExchangeStateWindow : public QObject {
     QVERIFY(!m_w->dialog.isVisible());
     f().StringGrid1->selectGridRows(3, 3);
     f().MenuItem16Click();  // "Insert separator"
-    QCOMPARE(f().State.RecordsCount, 2);
+    QCOMPARE(f().Analysis().records, 2);
     QVERIFY(f().N13->isEnabled());
     QVERIFY(f().N13->menuAction()->isEnabled());
 

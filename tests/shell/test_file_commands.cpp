@@ -111,7 +111,7 @@ void TestFileCommands::opensAFileWrittenByHand()
                         "6) 10:50:01", "", "8) 11:02:30", "9) 11:02:31", "10) 11:02:32"}));
   QCOMPARE(column(f.Grid, 1), (QStringList{" Br, mT", "", "05,43", "05,61", "05,80", "", "06,12",
                                            "06,20", "", "04,98", "05,02", "05,07"}));
-  QCOMPARE(f.State.RecordsCount, 3);
+  QCOMPARE(f.Analysis().records, 3);
   QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("hand_written.csv    Records count: 3"));
   QVERIFY(f.State.DataLoaded);
   QVERIFY(f.N13->isEnabled());
@@ -177,7 +177,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
   QCOMPARE(column(f.Grid, 0), before0);
   QCOMPARE(column(f.Grid, 1), before1);
   QCOMPARE(f.StatusBar1->currentMessage(), status);
-  QCOMPARE(f.State.RecordsCount, 3);
+  QCOMPARE(f.Analysis().records, 3);
   QVERIFY(f.State.DataLoaded);
   QCOMPARE(f.State.SelectedPort, QStringLiteral("/dev/ttyUSB0"));
 }

@@ -176,7 +176,7 @@ class TestFileExchangeWindow : public QObject {
     QCOMPARE(f().Grid.cell(10, 0), QStringLiteral("9) 10:05:02"));
     QCOMPARE(f().Grid.cell(10, 1), QStringLiteral("03,32"));
     QVERIFY(!f().Grid.isRowHidden(1));
-    QCOMPARE(f().State.RecordsCount, 2);
+    QCOMPARE(f().Analysis().records, 2);
     QVERIFY(f().State.DataLoaded);
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu1);
     QVERIFY(f().N13->isEnabled());

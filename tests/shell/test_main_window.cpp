@@ -85,7 +85,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!f.StringGrid1->isEnabled());
     QCOMPARE(f.Grid.cell(0, 0), QStringLiteral(" File name"));
     QVERIFY(!f.State.DataLoaded);
-    QCOMPARE(f.State.RecordsCount, 0);
+    QCOMPARE(f.Analysis().records, 0);
     QCOMPARE(f.ScrollBar7->maximum(), 1);
     QCOMPARE(f.State.SelectedPort, QStringLiteral("No port selected"));
     QCOMPARE(f.State.DialogueState, 2);
@@ -115,7 +115,7 @@ class TestMainWindow : public QObject {
     f.rebuild().enterMeasurementMode(QStringLiteral("data.csv    Records count: 1"), true);
     QCOMPARE(f.Chart1->bottomAxis().minimum(), 0.0);
     QCOMPARE(f.Chart1->bottomAxis().maximum(), xMax);
-    QCOMPARE(f.State.RecordsCount, 1);
+    QCOMPARE(f.Analysis().records, 1);
     QVERIFY(f.State.DataLoaded);
     QVERIFY(f.N13->isEnabled());
     QVERIFY(f.Grid.rangeSelect());

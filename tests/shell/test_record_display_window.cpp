@@ -10,7 +10,9 @@
 #include "support/shown_text.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,16 @@ QStringList threeRecords()
                  .arg(i % 2 ? 50 : 0, 2, 10, QLatin1Char('0'));
   cells << QString() << QStringLiteral("05,43");
   return cells;
+}
+
+// What rz37m-tool prints for `args`, line by line.
+QStringList toolLines(const QStringList& args)
+{
+  QProcess tool;
+  tool.start(QStringLiteral(RZ37M_BIN_DIR "/rz37m-tool"), args);
+  if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString shownLabel(const QString& label)
@@ -60,6 +72,7 @@ class TestRecordDisplayWindow : public QObject {
   void stressAndTrendWhileFilling();
   void navigatorTextsNeverOverlap_data();
   void navigatorTextsNeverOverlap();
+  void toolAndWindowAgree();
 
  private:
   void load(const QStringList& cells);
@@ -204,13 +217,13 @@ void TestRecordDisplayWindow::browseRecords()
   QCOMPARE(f.Chart1->leftAxis().minimum(), leftMin);
   QCOMPARE(f.Chart1->leftAxis().maximum(), leftMax);
   QCOMPARE(f.Label2->text(), shownLabel(label));
-  QCOMPARE(f.State.CurrentMean, f.State.RangeMean);
+  QCOMPARE(f.Analysis().currentMean(), f.Analysis().shownStatistics().mean);
   // The linear chart keeps the whole file; the circular chart gets the record.
   QCOMPARE(f.LinearSeries(0)->count(), f.Grid.RowCount() - 1);
   QCOMPARE(f.CircularSeries(0)->count(), circularPoints);
   QCOMPARE(f.CircularSeries(1)->count(), circularPoints);
   QCOMPARE(f.CircularSeries(0)->label(0), f.Grid.cell(f.Grid.findRecord(record).first, 1));
-  QCOMPARE(f.CircularSeries(1)->y(0), f.State.RangeMean);
+  QCOMPARE(f.CircularSeries(1)->y(0), f.Analysis().shownStatistics().mean);
 }
 
 void TestRecordDisplayWindow::arrangeOffRestoresTheFile_data()
@@ -241,8 +254,8 @@ void TestRecordDisplayWindow::arrangeOffRestoresTheFile()
   QCOMPARE(f.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(f.Label2->text(), wholeFile);
-  QCOMPARE(f.State.RangeMin, 4.0);
-  QCOMPARE(f.State.RangeMax, 8.0);
+  QCOMPARE(f.Analysis().shownStatistics().min, 4.0);
+  QCOMPARE(f.Analysis().shownStatistics().max, 8.0);
 }
 
 void TestRecordDisplayWindow::hiddenNavigatorDoesNotNarrow()
@@ -347,6 +360,47 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
   QCOMPARE(f.LinearSeries(0)->y(26), 10.0);
   for (int r = 0; r < f.Grid.RowCount(); ++r)
     QCOMPARE(f.Grid.cell(r, 0) + u'|' + f.Grid.cell(r, 1), before[r]);
+}
+
+void TestRecordDisplayWindow::toolAndWindowAgree()
+{
+  // One file, opened in the window as a user opens it and given to the tool:
+  // the same statistics, record count, record range and circular points.
+  const QString path = m_dir.filePath(QStringLiteral("three.csv"));
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    int second = 0;
+    for (const QString& br : threeRecords()) {
+      const QString time = QStringLiteral("10:00:%1").arg(second++ % 60, 2, 10, QLatin1Char('0'));
+      file.write((br.isEmpty() ? QString(14, u' ') : time + u';' + br).toLatin1() + "\r\n");
+    }
+  }
+  TForm1& f = *m_form;
+  f.LoadMeasurementFile(path);
+  QVERIFY(f.State.DataLoaded);
+
+  const QStringList stats = toolLines({QStringLiteral("stats"), path});
+  QCOMPARE(stats.value(0), QStringLiteral("records=") + QString::number(f.Analysis().records));
+  QCOMPARE(f.Analysis().records, 3);
+  QCOMPARE(stats.mid(1).join(u'\n'), f.Label2->text());
+
+  f.N33->trigger();  // "Remove the trend": the circle takes the line's values
+  QVERIFY(f.N33->isChecked());
+  const QStringList circular =
+      toolLines({QStringLiteral("circular"), path, QStringLiteral("--trend")});
+  const ChartSeries* values = f.CircularSeries(0);
+  QCOMPARE(circular.size(), values->count() + 1);
+  for (int i = 0; i < values->count(); ++i) {
+    const QStringList point = circular[i + 1].split(u';');
+    QCOMPARE(point.value(0).toDouble(), values->x(i));
+    QCOMPARE(point.value(1).replace(u',', u'.').toDouble(), values->y(i));
+  }
+
+  arrange(true);
+  f.ScrollBar7->setValue(2);
+  const QStringList record = toolLines({QStringLiteral("record"), path, QStringLiteral("2")});
+  QCOMPARE(record.value(0), f.Panel23->caption());
 }
 
 QTEST_MAIN(TestRecordDisplayWindow)

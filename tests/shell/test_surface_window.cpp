@@ -354,10 +354,10 @@ void TestSurfaceWindow::switchingViewsRebuildsForTheShownView()
   load(pipeSections());
   f.N23->trigger();
   f.N26->trigger();
-  QCOMPARE(f.Map.size.lines, 6);
+  QCOMPARE(f.Analysis().map.size.lines, 6);
   QCOMPARE(f.Chart3->surface()->lines(), 7);
-  QCOMPARE(f.Chart3->surface()->valueMinimum(), f.Map.surfaceAxis.min);
-  QCOMPARE(f.Chart3->surface()->valueMaximum(), f.Map.surfaceAxis.max);
+  QCOMPARE(f.Chart3->surface()->valueMinimum(), f.Analysis().map.surfaceAxis.min);
+  QCOMPARE(f.Chart3->surface()->valueMaximum(), f.Analysis().map.surfaceAxis.max);
   f.N24->trigger();
   QVERIFY(!f.Chart3->view3D());
   QCOMPARE(f.Chart3->contour()->leftAxis().minimum(), 0.0);

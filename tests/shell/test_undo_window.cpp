@@ -47,7 +47,7 @@ struct Shown {
 
   static Shown of(TForm1& f)
   {
-    return {allCells(f.Grid),        f.State.RecordsCount,       f.Panel21->caption(),
+    return {allCells(f.Grid),        f.Analysis().records,       f.Panel21->caption(),
             f.ScrollBar7->maximum(), f.LinearSeries(0)->count(), f.StatusBar1->currentMessage()};
   }
   bool operator==(const Shown&) const = default;
@@ -174,7 +174,7 @@ class TestUndoWindow : public QObject {
     QCOMPARE(allCells(f().Grid), before);
     clickInEditMenu(f().Redo1);
     QCOMPARE(allCells(f().Grid), edited);
-    QCOMPARE(f().State.RecordsCount, 2);
+    QCOMPARE(f().Analysis().records, 2);
   }
 
   void keyboardShortcuts_data()
@@ -204,7 +204,7 @@ class TestUndoWindow : public QObject {
     QTest::keyClick(f().StringGrid1, redoKey, redo);  // wherever the focus is
     QTest::keyClick(&f(), redoKey, redo);
     QCOMPARE(allCells(f().Grid), edited);
-    QCOMPARE(f().State.RecordsCount, 3);
+    QCOMPARE(f().Analysis().records, 3);
     verifyMenu("Undo delete 4 counts", "Redo");
   }
 

@@ -237,14 +237,14 @@ void TestViewsWindow::mapIsBuiltOnlyFromMeasurements()
   rows[3].cell = {QStringLiteral("PIPE_6X12.DAT"), QStringLiteral("1160")};
   f.Grid.replaceRows(rows);
   f.N23->trigger();
-  QVERIFY(f.Map.empty);
+  QVERIFY(f.Analysis().map.empty);
   QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
 
   f.N21->trigger();
   load(distinctCounts(36));
   f.N23->trigger();
-  QCOMPARE(f.Map.size.columns, 12);
-  QCOMPARE(f.Map.size.lines, 3);
+  QCOMPARE(f.Analysis().map.size.columns, 12);
+  QCOMPARE(f.Analysis().map.size.lines, 3);
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
   QCOMPARE(f.Chart3->surface()->columns(), 13);
   QCOMPARE(f.Chart3->surface()->lines(), 4);
@@ -257,7 +257,7 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
   f.N23->trigger();
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
   f.rebuild().leaveMeasurementMode();
-  QVERIFY(f.Map.empty);
+  QVERIFY(f.Analysis().map.empty);
   QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
   QCOMPARE(f.Chart3->surface()->columns(), 0);
 }
@@ -267,11 +267,11 @@ void TestViewsWindow::transposeRefillsTheMap()
   TForm1& f = *m_form;
   load(distinctCounts(36));
   f.N23->trigger();
-  QCOMPARE(f.Map.at(1, 1), valueOfCount(4));
+  QCOMPARE(f.Analysis().map.at(1, 1), valueOfCount(4));
   f.N34->trigger();
   QVERIFY(f.N34->isChecked());
-  QCOMPARE(f.Map.at(4, 0), valueOfCount(4));
-  QCOMPARE(f.Map.at(1, 1), valueOfCount(13));
+  QCOMPARE(f.Analysis().map.at(4, 0), valueOfCount(4));
+  QCOMPARE(f.Analysis().map.at(1, 1), valueOfCount(13));
   QCOMPARE(f.Chart3->surface()->valueAt(4, 0), valueOfCount(4));
 }
 
@@ -311,10 +311,10 @@ void TestViewsWindow::customGridRebuildsTheShownMap()
   f.N27->trigger();
   f.ScrollBar5->setValue(98);  // Y = 3
   f.ScrollBar6->setValue(20);
-  QCOMPARE(f.Map.size.columns, 20);
-  QCOMPARE(f.Map.size.lines, 3);
-  QCOMPARE(f.Map.at(19, 2), valueOfCount(59));
-  QCOMPARE(f.Map.at(20, 2), valueOfCount(2));  // the closing column repeats column 0
+  QCOMPARE(f.Analysis().map.size.columns, 20);
+  QCOMPARE(f.Analysis().map.size.lines, 3);
+  QCOMPARE(f.Analysis().map.at(19, 2), valueOfCount(59));
+  QCOMPARE(f.Analysis().map.at(20, 2), valueOfCount(2));  // the closing column repeats column 0
 }
 
 void TestViewsWindow::circularAnglesAndLabels_data()
@@ -346,7 +346,7 @@ void TestViewsWindow::circularAnglesAndLabels()
   QVERIFY(!angles.contains(173.0));
   QCOMPARE(values->label(0), cells.first());
   QCOMPARE(values->y(0), f.Chart1->series(0)->y(1));
-  QCOMPARE(f.State.ShownRowCount, static_cast<int>(cells.size()));
+  QCOMPARE(f.Analysis().circular.shownRowCount, static_cast<int>(cells.size()));
 }
 
 void TestViewsWindow::circularZoomButtons()

@@ -1,11 +1,6 @@
 #include "cli_commands.h"
 #include "cli_edit.h"
 
-#include "analysis/circular_points.h"
-#include "analysis/linear_fill.h"
-#include "analysis/map_grid.h"
-#include "analysis/record_display.h"
-#include "analysis/statistics.h"
 #include "analysis/stress_table.h"
 #include "common/formats.h"
 #include "common/program_folder.h"
@@ -91,21 +86,33 @@ QString axisNumber(double v)
   return shortest(v);
 }
 
-int runStats(const Inputs& in, QTextStream& out)
+ToolChoices choicesOf(const CliOptions& o, const Inputs& in)
 {
-  const MeasurementGrid& grid = *in.grid;
-  const RangeStatistics s = ComputeRangeStatistics(grid, 2, grid.RowCount() - 1);
-  out << "records=" << s.records << '\n';
-  for (const QString& line : StatisticsLabelLines(StatisticsLabelText(s, in.stressMode, in.stress)))
+  ToolChoices c;
+  c.removeTrend = o.removeTrend;
+  c.stress = in.stressMode;
+  c.law = in.stress;
+  c.transpose = o.transpose;
+  if (o.command == CliOptions::Command::Map) {
+    c.mapLines = o.mapLines;
+    c.mapColumns = o.mapColumns;
+  }
+  return c;
+}
+
+int runStats(const CliOptions& o, const Inputs& in, QTextStream& out)
+{
+  const MeasurementAnalysis a = AnalyseForTool(*in.grid, choicesOf(o, in), StatisticsPart);
+  out << "records=" << a.statistics.records << '\n';
+  for (const QString& line : StatisticsLabelLines(a.statisticsLabel))
     out << line << '\n';
   return CliOk;
 }
 
 int runLinear(const CliOptions& o, const Inputs& in, QTextStream& out)
 {
-  const LinearFill fill =
-      ComputeLinearFill(*in.grid, {o.removeTrend, in.stressMode, in.stress}, 0.0);
-  const SeriesPoints& line = fill.line;
+  const MeasurementAnalysis a = AnalyseForTool(*in.grid, choicesOf(o, in), LinearPart);
+  const SeriesPoints& line = a.linear.line;
   for (int i = 0; i < line.count(); ++i) {
     out << axisNumber(line.x[i]) << ';';
     if (!line.null[i])
@@ -125,8 +132,8 @@ int runRecord(const CliOptions& o, const Inputs& in, QTextStream& out, QTextStre
     return CliDataError;
   }
   // The line values matter only for the circular chart, which is not printed.
-  const RecordDisplay d =
-      ComputeRecordDisplay(grid, o.record, {in.stressMode, in.stress}, LineValueAt{});
+  const MeasurementAnalysis a = AnalyseForTool(grid, choicesOf(o, in), RecordPart, o.record);
+  const RecordDisplay& d = *a.record;
   out << d.panel23 << '\n';
   out << "left=" << axisNumber(d.leftAxis.min) << ".." << axisNumber(d.leftAxis.max) << '\n';
   out << "bottom=" << axisNumber(d.bottomAxis.min) << ".." << axisNumber(d.bottomAxis.max) << '\n';
@@ -135,10 +142,9 @@ int runRecord(const CliOptions& o, const Inputs& in, QTextStream& out, QTextStre
 
 int runCircular(const CliOptions& o, const Inputs& in, QTextStream& out)
 {
-  // The window fills the linear chart first and the circle reads its values.
-  const LinearFill fill =
-      ComputeLinearFill(*in.grid, {o.removeTrend, in.stressMode, in.stress}, 0.0);
-  const CircularChart c = ComputeCircularChart(*in.grid, {in.stressMode, in.stress}, fill);
+  const MeasurementAnalysis a =
+      AnalyseForTool(*in.grid, choicesOf(o, in), LinearPart | CircularPart);
+  const CircularChart& c = a.circular;
   out << "mean=" << shortest(c.meanRadius) << '\n';
   for (const PolarPoint& p : c.values)
     out << shortest(p.angle) << ';' << shortest(p.radius) << ';' << p.label << '\n';
@@ -147,13 +153,8 @@ int runCircular(const CliOptions& o, const Inputs& in, QTextStream& out)
 
 int runMap(const CliOptions& o, const Inputs& in, QTextStream& out)
 {
-  MapOptions options;
-  options.size = {o.mapColumns, o.mapLines};
-  options.transpose = o.transpose;
-  options.removeTrend = o.removeTrend;
-  options.stressMode = in.stressMode;
-  options.stress = in.stress;
-  const MapSeries map = ComputeMapSeries(*in.grid, options);
+  const MeasurementAnalysis a = AnalyseForTool(*in.grid, choicesOf(o, in), MapPart);
+  const MapSeries& map = a.map;
   QStringList bounds;
   QStringList labels;
   for (const ContourLevel& level : map.levels) {
@@ -179,6 +180,29 @@ int runMap(const CliOptions& o, const Inputs& in, QTextStream& out)
 
 }  // namespace
 
+MeasurementOptions ToolMeasurementOptions(const ToolChoices& choices)
+{
+  MeasurementOptions o;
+  o.removeTrend = choices.removeTrend;
+  o.stress = choices.stress;
+  o.law = choices.law;
+  o.transpose = choices.transpose;
+  o.arrangeByRecord = true;  // so that a record asked for is shown
+  o.view = ViewKind::ContourCustom;
+  o.grid.x = choices.mapColumns;
+  o.grid.y = choices.mapLines;
+  return o;
+}
+
+MeasurementAnalysis AnalyseForTool(const MeasurementGrid& grid, const ToolChoices& choices,
+                                   unsigned parts, int record)
+{
+  AnalysisRequest request;
+  request.parts = parts;
+  request.record = record;
+  return AnalyseMeasurements(grid, ToolMeasurementOptions(choices), request);
+}
+
 int runCliCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
   if (o.command == CliOptions::Command::Help) {
@@ -190,7 +214,7 @@ int runCliCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
     return CliDataError;
   switch (o.command) {
     case CliOptions::Command::Stats:
-      return runStats(in, out);
+      return runStats(o, in, out);
     case CliOptions::Command::Linear:
       return runLinear(o, in, out);
     case CliOptions::Command::Record:

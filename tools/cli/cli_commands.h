@@ -4,8 +4,26 @@
 
 #include "cli_options.h"
 
+#include "analysis/measurement_analysis.h"
+
 #include <QTextStream>
 
 enum CliExit { CliOk = 0, CliDataError = 1, CliUsageError = 2 };
 
 int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err);
+
+// The options of a tool command as the window would hold them: a map of
+// `lines` x `columns` is the custom map view of that size.
+struct ToolChoices {
+  bool removeTrend = false;
+  bool stress = false;
+  StressLaw law;
+  bool transpose = false;
+  int mapLines = 3;
+  int mapColumns = 12;
+};
+MeasurementOptions ToolMeasurementOptions(const ToolChoices& choices);
+
+// The parts of the analysis a command prints or draws.
+MeasurementAnalysis AnalyseForTool(const MeasurementGrid& grid, const ToolChoices& choices,
+                                   unsigned parts, int record = 1);

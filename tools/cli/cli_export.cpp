@@ -2,9 +2,6 @@
 
 #include "cli_commands.h"
 
-#include "analysis/circular_points.h"
-#include "analysis/linear_fill.h"
-#include "analysis/map_grid.h"
 #include "analysis/stress_table.h"
 #include "common/formats.h"
 #include "common/program_folder.h"
@@ -200,30 +197,24 @@ int runXls(const ExportCliOptions& o, QTextStream& out, QTextStream& err)
   StressLaw law;
   if (!loadGrid(o, grid, &law, err))
     return CliDataError;
-  const bool stress = o.stressRow > 0;
-  const LinearFill fill = ComputeLinearFill(grid, {o.removeTrend, stress, law}, 0.0);
+  const unsigned parts[] = {LinearPart, LinearPart | CircularPart, MapPart};
+  const MeasurementAnalysis a =
+      AnalyseForTool(grid, ExportToolChoices(o, law), parts[static_cast<int>(o.chart)]);
   XlsSeries points;
   bool labels = false;
   switch (o.chart) {
     case ExportCliOptions::Chart::Linear:
-      points = LinearXlsSeries(fill);
+      points = LinearXlsSeries(a.linear);
       labels = LinearXlsLabels;
       break;
     case ExportCliOptions::Chart::Circular:
-      points = CircularXlsSeries(ComputeCircularChart(grid, {stress, law}, fill));
+      points = CircularXlsSeries(a.circular);
       labels = CircularXlsLabels;
       break;
-    case ExportCliOptions::Chart::Map: {
-      MapOptions m;
-      m.size = {o.mapColumns, o.mapLines};
-      m.transpose = o.transpose;
-      m.removeTrend = o.removeTrend;
-      m.stressMode = stress;
-      m.stress = law;
-      points = MapXlsSeries(ComputeMapSeries(grid, m));
+    case ExportCliOptions::Chart::Map:
+      points = MapXlsSeries(a.map);
       labels = MapXlsLabels;
       break;
-    }
   }
   QString error;
   if (!writeXlsFile(o.out, points, labels, &error)) {
@@ -235,6 +226,18 @@ int runXls(const ExportCliOptions& o, QTextStream& out, QTextStream& err)
 }
 
 }  // namespace
+
+ToolChoices ExportToolChoices(const ExportCliOptions& o, const StressLaw& law)
+{
+  ToolChoices c;
+  c.removeTrend = o.removeTrend;
+  c.stress = o.stressRow > 0;
+  c.law = law;
+  c.transpose = o.transpose;
+  c.mapLines = o.mapLines;
+  c.mapColumns = o.mapColumns;
+  return c;
+}
 
 bool isExportCommand(const QString& name)
 {

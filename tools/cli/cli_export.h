@@ -31,6 +31,11 @@ struct ExportCliOptions {
   QString operatorName;
 };
 
+// The analysis options of an export command.
+struct ToolChoices;
+struct StressLaw;
+ToolChoices ExportToolChoices(const ExportCliOptions& o, const StressLaw& law);
+
 bool isExportCommand(const QString& name);
 std::optional<ExportCliOptions> parseExportOptions(const QStringList& args, QString* error);
 QString exportUsage();
