@@ -90,8 +90,7 @@ CountEdit MeasurementDocument::redo()
   return afterEdit(m_history.redo(), before, false);
 }
 
-CountEdit MeasurementDocument::afterEdit(const CountEdit& edit, size_t positionBefore,
-                                         bool newEdit)
+CountEdit MeasurementDocument::afterEdit(const CountEdit& edit, size_t positionBefore, bool newEdit)
 {
   if (!edit.changed)
     return edit;
@@ -131,7 +130,9 @@ void MeasurementDocument::setOptions(const MeasurementOptions& options)
 {
   const MeasurementOptions& o = m_options;
   const bool valuesChange = o.removeTrend != options.removeTrend || o.stress != options.stress ||
-                            !sameLaw(o.law, options.law) || o.arrangeByRecord != options.arrangeByRecord;
+                            o.law.StressZeroBr != options.law.StressZeroBr ||
+                            o.law.StressSlope != options.law.StressSlope ||
+                            (o.arrangeByRecord && !options.arrangeByRecord);
   MeasurementOptions next = options;
   next.grid = withinBars(options.grid);
   setOption(next, valuesChange);
@@ -155,7 +156,9 @@ void MeasurementDocument::setStressLaw(const StressLaw& law)
 {
   MeasurementOptions o = m_options;
   o.law = law;
-  setOption(o, !sameLaw(law, m_options.law));
+  // Another number for the same item (a row added above it) draws nothing anew.
+  setOption(o, law.StressZeroBr != m_options.law.StressZeroBr ||
+                   law.StressSlope != m_options.law.StressSlope);
 }
 
 void MeasurementDocument::setTranspose(bool on)
@@ -169,7 +172,9 @@ void MeasurementDocument::setArrangeByRecord(bool on)
 {
   MeasurementOptions o = m_options;
   o.arrangeByRecord = on;
-  setOption(o, on != m_options.arrangeByRecord);
+  // Leaving the record display draws the whole file anew; entering it keeps
+  // the marks for when it is left.
+  setOption(o, m_options.arrangeByRecord && !on);
 }
 
 void MeasurementDocument::setView(ViewKind view)

@@ -75,7 +75,8 @@ class MeasurementDocument : public QObject {
 
   // Counts marked on the linear chart ("Select on graph"), by grid row. Only
   // rows holding a number are marked. The marks go whenever the values drawn
-  // change: new data, an edit, the trend, the unit or the stress law.
+  // change: new data, an edit, the trend, the unit, the stress law, or the
+  // whole file drawn again when the record display is left.
   const std::set<int>& markedRows() const { return m_marks; }
   void markRows(int first, int last);
   void unmarkRows(int first, int last);

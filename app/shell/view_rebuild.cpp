@@ -15,8 +15,6 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 {
   TForm1& f = m_form;
   MeasurementGrid& grid = f.Grid;
-  // Every load and download comes here: edits of the data before are not theirs.
-  f.History.clear();
 
   f.State.RecordsCount = f.ComputeRangeStatistics(2, grid.RowCount() - 1);
 
@@ -39,8 +37,6 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   f.ScrollBar7->setValue(1);
 
   f.N13->setEnabled(true);
-  f.State.DataLoaded = true;
-  f.SetDataChanged(false);  // just loaded: nothing to lose yet
 
   if (fromFile) {
     grid.setRowHidden(1, true);
@@ -63,7 +59,7 @@ void ViewRebuild::recordOrCircular()
 
 void ViewRebuild::afterTrendOption()
 {
-  if (!m_form.State.DataLoaded)
+  if (!m_form.document().hasMeasurements())
     return;
   m_form.FillLinearChart();
   m_form.BuildMapSeries();
@@ -72,7 +68,7 @@ void ViewRebuild::afterTrendOption()
 
 void ViewRebuild::afterStressOption()
 {
-  if (!m_form.State.DataLoaded)
+  if (!m_form.document().hasMeasurements())
     return;
   // The label is rewritten in the new unit at once from the figures last
   // shown; an MPa label must never stay over an mT chart.
@@ -90,7 +86,7 @@ void ViewRebuild::afterStressOption()
 void ViewRebuild::afterStressItem()
 {
   TForm1& f = m_form;
-  if (!f.State.DataLoaded)
+  if (!f.document().hasMeasurements())
     return;
   f.FillLinearChart();
   f.FillCircularChart();
@@ -138,13 +134,8 @@ void ViewRebuild::leaveMeasurementMode()
   f.StatisticsLastRow = 1;
   f.Label2->setToolTip(QString());
   f.StatusBar1->clearMessage();
-  f.State.DataLoaded = false;
-  f.State.Origin = DataOrigin();
-  f.SetDataChanged(false);
   f.StringGrid1->setPopupMenu(f.PopupMenu2);
-  f.Grid.setRangeSelect(false);
-  f.Grid.resetToFileList();
-  f.History.clear();
+  f.document().showFileList();
   f.N13->setEnabled(false);
 }
 

@@ -106,9 +106,12 @@ void TestMeasurementDocument::changedFollowsEditsUndoAndSaves()
   doc.loadMeasurements(counts(FiveCounts), fileOrigin("A.csv"));
   QSignalSpy flag(&doc, &MeasurementDocument::changedFlagChanged);
   const QHash<QChar, std::function<void()>> step{
-      {u'd', [&] { doc.deleteCounts(3, 3); }},     {u'i', [&] { doc.insertSeparator(4); }},
-      {u'u', [&] { doc.undo(); }},                 {u'r', [&] { doc.redo(); }},
-      {u's', [&] { doc.markSaved(); }},            {u'n', [&] { doc.deleteCounts(40, 50); }},
+      {u'd', [&] { doc.deleteCounts(3, 3); }},
+      {u'i', [&] { doc.insertSeparator(4); }},
+      {u'u', [&] { doc.undo(); }},
+      {u'r', [&] { doc.redo(); }},
+      {u's', [&] { doc.markSaved(); }},
+      {u'n', [&] { doc.deleteCounts(40, 50); }},
   };
   bool last = false;
   for (const QString& s : steps.split(u' ', Qt::SkipEmptyParts)) {
@@ -131,10 +134,11 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges_data()
   QTest::newRow("convert to stress") << 1 << true;
   QTest::newRow("stress law") << 2 << true;
   QTest::newRow("transpose") << 3 << false;
-  QTest::newRow("arrange by record") << 4 << true;
+  QTest::newRow("arrange by record") << 4 << false;
   QTest::newRow("view") << 5 << false;
   QTest::newRow("custom grid") << 6 << false;
   QTest::newRow("all at once") << 7 << true;
+  QTest::newRow("stress item renumbered") << 8 << false;
 }
 
 void TestMeasurementDocument::optionsTellOnlyRealChanges()
@@ -157,8 +161,15 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges()
       [&] { doc.setTranspose(true); },
       [&] { doc.setArrangeByRecord(true); },
       [&] { doc.setView(ViewKind::Contour6x12); },
-      [&] { doc.setCustomGrid({20, 8, 2, 3}); },
+      [&] {
+        doc.setCustomGrid({20, 8, 2, 3});
+      },
       [&] { doc.setOptions(all); },
+      [&] {
+        StressLaw renumbered;
+        renumbered.AppliedStressItem = 2;
+        doc.setStressLaw(renumbered);
+      },
   };
   QSignalSpy options(&doc, &MeasurementDocument::optionsChanged);
   QSignalSpy grid(&doc, &MeasurementDocument::gridChanged);
@@ -180,7 +191,8 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges()
                          o.arrangeByRecord,
                          o.view == ViewKind::Contour6x12,
                          o.grid == CustomGrid{20, 8, 2, 3},
-                         o.removeTrend && o.view == ViewKind::SurfaceCustom};
+                         o.removeTrend && o.view == ViewKind::SurfaceCustom,
+                         o.law.AppliedStressItem == 2};
   QVERIFY(values[which]);
 }
 
@@ -202,9 +214,9 @@ void TestMeasurementDocument::modesAndOrigin()
   QVERIFY(doc.origin().empty());
   QSignalSpy mode(&doc, &MeasurementDocument::modeChanged);
 
-  const DataOrigin download = DataOrigin::fromInstrument(
-      QStringLiteral(" RZ-37m  SN00417"), QStringLiteral("PIPE_3  .csv"),
-      QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+  const DataOrigin download =
+      DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN00417"), QStringLiteral("PIPE_3  .csv"),
+                                 QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
   doc.loadMeasurements(counts(FiveCounts), download);
   QCOMPARE(doc.mode(), DocumentMode::Measurements);
   QVERIFY(doc.hasMeasurements());
@@ -250,13 +262,20 @@ void TestMeasurementDocument::marksGoWithTheValuesTheyStandOn()
   QCOMPARE(doc.markedRows(), (std::set<int>{2, 6}));
   doc.unmarkRows(3, 3);
   QCOMPARE(marks.count(), 2);
+  // The record display shows them on its records; leaving it draws the file anew.
+  doc.setArrangeByRecord(true);
+  QCOMPARE(doc.markedRows(), (std::set<int>{2, 6}));
+  doc.setArrangeByRecord(false);
+  QVERIFY(doc.markedRows().empty());
+  doc.markRows(2, 2);
+  QCOMPARE(marks.count(), 4);
   // An edit moves the rows under the marks: they go, as does an undo's.
   doc.deleteCounts(3, 3);
   QVERIFY(doc.markedRows().empty());
   doc.markRows(2, 2);
   doc.undo();
   QVERIFY(doc.markedRows().empty());
-  QCOMPARE(marks.count(), 5);
+  QCOMPARE(marks.count(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestMeasurementDocument)

@@ -47,6 +47,7 @@ class TestSettingsWindow : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
   std::unique_ptr<TForm1> m_form;
 };
 
@@ -71,7 +72,9 @@ void TestSettingsWindow::start(const QByteArray& config)
 {
   if (!config.isEmpty())
     putFile(configPath(), config);
-  m_form = std::make_unique<TForm1>(m_prompts, m_clock);
+  m_form.reset();
+  m_document = std::make_unique<MeasurementDocument>();
+  m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
   m_form->show();
   m_form->Form4 = new TForm4(m_form.get());
   m_form->ApplySettingsFile();

@@ -41,6 +41,7 @@ struct Bench {
   QTemporaryDir dir;
   ScriptedPrompts prompts;
   InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
+  MeasurementDocument document;  // outlives the window
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm3> dialog;
   std::unique_ptr<PtyInstrument> device = PtyInstrument::create(Identity, ClockAnswer);
@@ -48,7 +49,7 @@ struct Bench {
   Bench()
   {
     ProgramFolder::setOverride(dir.path());
-    form = std::make_unique<TForm1>(prompts, clock);
+    form = std::make_unique<TForm1>(document, prompts, clock);
     dialog = std::make_unique<TForm3>(form.get());
     form->Form3 = dialog.get();
     auto* ports = new FakePortEnumeration;
@@ -90,11 +91,11 @@ struct Bench {
     for (int r = 2; r <= 4; ++r)
       rows[r].cell = {MeasurementGrid::countNumberCell(r, QStringLiteral("10:00:0%1").arg(r - 1)),
                       br[r - 2]};
-    form->Grid.replaceRows(std::move(rows));
+    document.loadMeasurements(
+        std::move(rows), DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
+                                                    QStringLiteral("PIPE_3  .csv"), clock.now()));
     form->StringGrid1->setEnabled(true);
     form->StringGrid1->setPopupMenu(form->PopupMenu1);
-    form->State.Origin = DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
-                                                    QStringLiteral("PIPE_3  .csv"), clock.now());
     form->rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
   }
   // "Delete count(s)" on the second count.
@@ -177,7 +178,7 @@ void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
   } else {
     f.N131Click();
   }
-  QCOMPARE(f.State.Changed, !cleared);
+  QCOMPARE(f.document().changed(), !cleared);
   QCOMPARE(f.windowTitle(), cleared ? Caption : MarkedCaption);
 }
 
@@ -238,7 +239,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
 
   const bool goesOn = saveChosen || answer == Answer::Discard;
   if (command == QLatin1String("Open file")) {
-    QCOMPARE(f.State.Origin.path, goesOn ? other : QString());
+    QCOMPARE(f.document().origin().path, goesOn ? other : QString());
     QCOMPARE(b.prompts.openRequests.size(), goesOn ? 1 : 0);
   } else if (command == QLatin1String("close window")) {
     QCOMPARE(f.isVisible(), !goesOn);
@@ -252,7 +253,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     // The edited counts stay as they were, still marked, still editable.
     QCOMPARE(f.Grid.RowCount(), 4);
     QCOMPARE(f.Grid.cell(3, 1), QStringLiteral("06,10"));
-    QVERIFY(f.State.DataLoaded);
+    QVERIFY(f.document().hasMeasurements());
     QCOMPARE(f.StringGrid1->popupMenu(), f.PopupMenu1);
     QCOMPARE(f.windowTitle(), MarkedCaption);
   }
