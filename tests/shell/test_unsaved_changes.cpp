@@ -118,6 +118,8 @@ class TestUnsavedChanges : public QObject {
   void asksBeforeMeasurementsLeave_data();
   void asksBeforeMeasurementsLeave();
   void noQuestionWithoutEdits();
+  void undoFollowsTheSavedData_data();
+  void undoFollowsTheSavedData();
 };
 
 void TestUnsavedChanges::captionMarksUnsavedEdits()
@@ -277,6 +279,48 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
   f.close();
   QVERIFY(!f.isVisible());
   QVERIFY(b.prompts.questions.isEmpty());
+}
+
+void TestUnsavedChanges::undoFollowsTheSavedData_data()
+{
+  // Steps through Edit (u, r), "Delete count(s)" (d), "Insert separator" (i)
+  // and "Save..." > "All data" to a new file (s); then whether closing asks.
+  QTest::addColumn<QString>("steps");
+  QTest::addColumn<bool>("asks");
+  QTest::newRow("edit undone") << "d u" << false;
+  QTest::newRow("edit undone and redone") << "d u r" << true;
+  QTest::newRow("saved, edit undone") << "d s u" << true;
+  QTest::newRow("saved, undone, redone") << "d s u r" << false;
+  QTest::newRow("saved, undone, another edit, undone") << "d s u i u" << true;
+}
+
+// The mark says whether what is shown differs from what was loaded or saved:
+// Undo back to that state clears it, and closing then goes without a question.
+void TestUnsavedChanges::undoFollowsTheSavedData()
+{
+  QFETCH(QString, steps);
+  QFETCH(bool, asks);
+  Bench b;
+  TForm1& f = *b.form;
+  b.download();
+  for (const QString& step : steps.split(u' ')) {
+    if (step == u"d") {
+      b.deleteSecondCount();
+    } else if (step == u"i") {
+      f.StringGrid1->selectGridRows(3, 3);
+      f.MenuItem16->trigger();
+    } else if (step == u"s") {
+      b.prompts.saveAnswers << b.file("saved.csv");
+      f.N131->trigger();
+    } else {
+      (step == u"u" ? f.Undo1 : f.Redo1)->trigger();
+    }
+  }
+  QCOMPARE(f.windowTitle(), asks ? MarkedCaption : Caption);
+  b.prompts.questionAnswers << Answer::Cancel;
+  f.close();
+  QCOMPARE(b.prompts.questions.size(), asks ? 1 : 0);
+  QCOMPARE(f.isVisible(), asks);
 }
 
 QTEST_MAIN(TestUnsavedChanges)
