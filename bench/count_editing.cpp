@@ -56,7 +56,7 @@ QVector<GridRow> countRows()
 
 void load(TForm1& form)
 {
-  form.Grid.replaceRows(countRows());
+  form.document().loadMeasurements(countRows(), DataOrigin());
   form.StringGrid1->setEnabled(true);
   form.rebuild().enterMeasurementMode(QStringLiteral("bench"), true);
 }
@@ -151,7 +151,8 @@ int main(int argc, char* argv[])
   ProgramFolder::setOverride(dir.path());
   SilentPrompts prompts;
   FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   form.show();
   app.processEvents();
   load(form);

@@ -112,7 +112,8 @@ int main(int argc, char** argv)
 
   SilentPrompts prompts;
   SystemClock clock;
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   form.ComPort1->setPort(path);
   form.ComPort1->setBaudRate(br115200);
   form.ComPort1->Open();
@@ -142,8 +143,8 @@ int main(int argc, char** argv)
               "handling ms", "last ev. ms", "entry ms", "elapsed ms", "wire ms", "ratio");
   double worstRatio = 0;
   for (int r = 1; r <= runs; ++r) {
+    form.document().showFileList();
     form.Grid.replaceRows(fileList);
-    form.State.DataLoaded = false;
     form.StringGrid1->setEnabled(true);
     current = Run{};
     form.StringGrid1->selectGridRows(1, 1);

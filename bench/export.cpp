@@ -62,7 +62,8 @@ int main(int argc, char** argv)
   f.close();
   SilentPrompts prompts;
   SystemClock clock;
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   form.show();
   QApplication::processEvents();
   form.LoadMeasurementFile(csv);

@@ -109,7 +109,7 @@ LoadTimes loadAndEnter(TForm1& form, const QString& path)
   auto rows = readMeasurementFile(path, &error);
   if (!rows)
     return {-1, -1};
-  form.Grid.replaceRows(std::move(*rows));
+  form.document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
   times.load = msSince(t);
   t.restart();
   form.rebuild().enterMeasurementMode(QStringLiteral("bench"), true);
@@ -160,7 +160,8 @@ int main(int argc, char* argv[])
   }
   SilentPrompts prompts;
   FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   form.show();
   app.processEvents();
 
@@ -206,13 +207,13 @@ int main(int argc, char* argv[])
   form.FillLinearChart();
   std::printf("%-52s %9.2f ms\n", "  of which: the chart fill with handing over", msSince(t));
 
-  form.N33->setChecked(true);
-  form.Converttostress1->setChecked(true);
+  form.document().setRemoveTrend(true);
+  form.document().setStress(true);
   t.restart();
   form.FillLinearChart();
   std::printf("%-52s %9.2f ms\n", "chart fill with trend removal and stress", msSince(t));
-  form.N33->setChecked(false);
-  form.Converttostress1->setChecked(false);
+  form.document().setRemoveTrend(false);
+  form.document().setStress(false);
   form.FillLinearChart();
 
   navigate(form);

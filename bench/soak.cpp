@@ -148,7 +148,8 @@ struct Soak {
   Simulator& sim;
   CountingPrompts prompts;
   SoakClock clock;
-  TForm1 form{prompts, clock};
+  MeasurementDocument document;
+  TForm1 form{document, prompts, clock};
   QVector<GridRow> fileList;
   Tally tally;
 
@@ -177,8 +178,8 @@ struct Soak {
       if (!sim.start(FaultNames[fault]))
         return false;
     }
+    form.document().showFileList();
     form.Grid.replaceRows(fileList);
-    form.State.DataLoaded = false;
     form.StringGrid1->setEnabled(true);
     form.StringGrid1->selectGridRows(1, 1);
     const int messagesBefore = prompts.messages;

@@ -220,22 +220,23 @@ int main(int argc, char** argv)
   ProgramFolder::setOverride(dir.path());
   SilentPrompts prompts;
   SystemClock clock;
-  TForm1 f(prompts, clock);
+  MeasurementDocument document;
+  TForm1 f(document, prompts, clock);
   // No start-up here to load the stress table: the first built-in item
   // (St_3_flat) in force, so that stress maps are not flat.
-  f.Stress = StressLaw{0.62, 350.0 / (2.00 - 0.62), 1};
+  f.document().setStressLaw(StressLaw{0.62, 350.0 / (2.00 - 0.62), 1});
   f.show();
   settle();
 
-  fillGrid(f.Grid, pipe(3, 12));
+  f.document().loadMeasurements(gridRows(pipe(3, 12)), DataOrigin());
   f.rebuild().enterMeasurementMode(QStringLiteral("pipe 3x12"), true);
   benchFixedViewFrame(f, f.N25, "3x12");
-  fillGrid(f.Grid, pipe(6, 12));
+  f.document().loadMeasurements(gridRows(pipe(6, 12)), DataOrigin());
   f.rebuild().enterMeasurementMode(QStringLiteral("pipe 6x12"), true);
   benchFixedViewFrame(f, f.N26, "6x12");
 
   f.N21->trigger();
-  fillGrid(f.Grid, bigMap());
+  f.document().loadMeasurements(gridRows(bigMap()), DataOrigin());
   f.rebuild().enterMeasurementMode(QStringLiteral("999 x 99"), true);
   f.ScrollBar5->setValue(101 - BigY);
   f.ScrollBar6->setValue(BigX);

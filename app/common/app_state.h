@@ -9,7 +9,6 @@
 inline const QString NoPortSelected = QStringLiteral("No port selected");
 
 struct AppState {
-  bool DataLoaded = false;
   unsigned char DialogueState = 2;
   QString SelectedPort = NoPortSelected;
   // The connected instrument as the device list named it when Connect was
@@ -21,8 +20,4 @@ struct AppState {
   int ExpectedBytes = 0;
   int ReceivedBytes = 0;
   QString DeletingFileName;  // the file whose deletion was last sent
-  // Where the measurements on display came from; empty in file-list mode.
-  DataOrigin Origin;
-  // The measurements were edited since they were loaded or last saved whole.
-  bool Changed = false;
 };

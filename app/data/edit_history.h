@@ -48,6 +48,9 @@ class EditHistory : public QObject {
   // "Undo delete 3 counts", or "Undo" when there is nothing to undo.
   QString undoText() const;
   QString redoText() const;  // "Redo insert separator", or "Redo"
+  // How many entries are done: the same number again means the same grid
+  // only while no new edit has replaced the entries above it.
+  size_t position() const { return m_done; }
 
   // What the undo or redo did to the grid; `changed` is false when there was
   // nothing to undo or redo.

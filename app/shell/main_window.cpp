@@ -41,8 +41,11 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& ge
 
 }  // namespace
 
-TForm1::TForm1(Prompts& prompts, Clock& clock, QWidget* parent)
+TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QWidget* parent)
     : QMainWindow(parent),
+      Grid(document.grid()),
+      Stress(document.options().law),
+      m_document(document),
       m_prompts(prompts),
       m_clock(clock),
       m_rebuild(std::make_unique<ViewRebuild>(*this))
@@ -61,16 +64,36 @@ TForm1::TForm1(Prompts& prompts, Clock& clock, QWidget* parent)
   connectMapHandlers();
   CreateExportControls();
   ConnectFileExchange();
+  connectDocument();
   Chart1->installEventFilter(this);
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + StatusBar1->height());
 }
 
 TForm1::~TForm1()
 {
-  // The grid view reads Grid while it is torn down; Grid is a member and goes
-  // before the base class deletes the child widgets, so the view goes first.
+  // The grid view reads the grid while it is torn down; the view goes first,
+  // whatever becomes of the document after the window.
   delete StringGrid1;
   StringGrid1 = nullptr;
+}
+
+void TForm1::connectDocument()
+{
+  connect(&m_document, &MeasurementDocument::optionsChanged, this, &TForm1::ShowOptions);
+  connect(&m_document, &MeasurementDocument::changedFlagChanged, this, &TForm1::ShowCaption);
+  connect(&m_document, &MeasurementDocument::modeChanged, this, &TForm1::ShowCaption);
+  connect(&m_document, &MeasurementDocument::marksChanged, this, &TForm1::DrawSelectionMarks);
+  // A document that comes with options of its own is shown with them.
+  ShowOptions();
+  ShowCaption();
+}
+
+void TForm1::ShowCaption()
+{
+  const QString name = m_document.origin().fileName();
+  setWindowTitle(m_document.changed() && !name.isEmpty()
+                     ? WindowCaption + QStringLiteral(" - ") + name + QStringLiteral(" *")
+                     : WindowCaption);
 }
 
 void TForm1::createComponents()
@@ -267,6 +290,10 @@ void TForm1::connectHandlers()
   connect(N131, &QAction::triggered, this, &TForm1::N131Click);
   connect(N132, &QAction::triggered, this, &TForm1::N132Click);
   connect(N14, &QAction::triggered, this, &TForm1::N14Click);
+  // The document hears of the view first, so the layout finds it there.
+  connect(ViewGroup, &QActionGroup::triggered, this, [this](QAction* item) {
+    document().setView(static_cast<ViewKind>(ViewGroup->actions().indexOf(item)));
+  });
   connect(ViewGroup, &QActionGroup::triggered, this, &TForm1::ViewItemClick);
   connect(N31, &QAction::triggered, this, &TForm1::N31Click);
   connect(N32, &QAction::triggered, this, &TForm1::N32Click);

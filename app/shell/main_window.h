@@ -10,8 +10,7 @@
 #include "common/app_state.h"
 #include "common/profile_settings.h"
 #include "data/count_editing.h"
-#include "data/edit_history.h"
-#include "data/measurement_grid.h"
+#include "data/measurement_document.h"
 #include "export/report_settings.h"
 
 #include <QMainWindow>
@@ -52,25 +51,26 @@ class TForm1 : public QMainWindow {
   static constexpr int ClientWidth = 863;
   static constexpr int ClientHeight = 353;
 
-  TForm1(Prompts& prompts, Clock& clock, QWidget* parent = nullptr);
+  // The document is the start-up's and outlives the window.
+  TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QWidget* parent = nullptr);
   ~TForm1() override;
 
   Prompts& prompts() { return m_prompts; }
   Clock& clock() { return m_clock; }
   ViewRebuild& rebuild() { return *m_rebuild; }
+  MeasurementDocument& document() { return m_document; }
+  const MeasurementDocument& document() const { return m_document; }
 
   // The other windows, created after the main window (set by the start-up).
   TForm2* About = nullptr;
   TForm3* Form3 = nullptr;
   TForm4* Form4 = nullptr;
 
-  // The single data store and the shared state.
-  MeasurementGrid Grid;
-  // What Edit > Undo and Redo take back and put again: the grid's edits since
-  // the data were loaded.
-  EditHistory History{Grid};
+  // The document's grid and stress law under their old names, read by code
+  // not yet moved to the document; changes go through the document.
+  MeasurementGrid& Grid;
+  const StressLaw& Stress;
   AppState State;
-  StressLaw Stress;
 
   // The one serial port, to the connected instrument (closed at start).
   TComPort* ComPort1 = nullptr;
@@ -141,11 +141,8 @@ class TForm1 : public QMainWindow {
   void N132Click();  // File > Save... > Only visible data
   // False when nothing was written (cancelled, or the file failed).
   bool SaveMeasurementRows(int firstRow, int lastRow);
-  // Unsaved edits: every change to the measurements calls MarkChanged; a load,
-  // leaving measurement mode or a whole save clears the mark. The caption
-  // names the file and shows " *" while the mark is set.
-  void MarkChanged();
-  void SetDataChanged(bool changed);
+  // Unsaved edits are the document's changed mark; the caption names the file
+  // and shows " *" while it is set.
   // Asked before anything empties or replaces the measurements: true when
   // the command may go on (nothing unsaved, saved now, or discarded).
   bool MayDiscardMeasurements();
@@ -378,6 +375,14 @@ class TForm1 : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
+  // The window shows the document: its options on the menus and bars, its
+  // changed mark in the caption, its marks on the linear chart.
+  void connectDocument();
+  void ShowOptions();
+  void ShowCaption();
+  void DrawSelectionMarks();
+  MeasurementDocument& m_document;
+
   void createComponents();
   void createMenus();
   void createEditMenu();

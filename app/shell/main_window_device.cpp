@@ -29,7 +29,7 @@ void TForm1::N11Click()
   }
   // Only file-list rows must not be saved; measurements, edited or not, can
   // be saved whatever the dialog does.
-  if (!State.DataLoaded || !GridHoldsData())
+  if (!document().hasMeasurements() || !GridHoldsData())
     N13->setEnabled(false);
   Form3->Timer1->start();
 }

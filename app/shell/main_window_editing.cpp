@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -43,10 +42,10 @@ const QString RecordCaption = QStringLiteral(" Record                    of ");
 // itself would run.
 void leaveArrangeByRecord(TForm1& f)
 {
-  if (!f.N35->isChecked())
+  if (!f.document().options().arrangeByRecord)
     return;
   f.Panel21->hide();
-  f.N35->setChecked(false);
+  f.document().setArrangeByRecord(false);
 }
 
 bool linearOrCircularView(const TForm1& f)
@@ -61,7 +60,7 @@ double drawnValue(TForm1& f, int row, double cellValue)
   const double y = f.Analysis().lineValue(row);
   if (std::isfinite(y))
     return y;
-  return f.Converttostress1->isChecked() ? f.Stress.ToStress(cellValue) : cellValue;
+  return f.document().options().stress ? f.Stress.ToStress(cellValue) : cellValue;
 }
 
 // The circular chart of the rows top..bottom: each count at its share of the
@@ -133,7 +132,7 @@ bool TForm1::CountEditingAllowed() const
 {
   // In file-list mode, or while the instrument is still sending a file, the
   // grid holds the instrument's directory: nothing there is a count.
-  return State.DataLoaded && Grid.cell(0, 0) == TimeHeader && !Exchange->underWay();
+  return document().hasMeasurements() && Grid.cell(0, 0) == TimeHeader && !Exchange->underWay();
 }
 
 void TForm1::MenuItem11Click()
@@ -146,6 +145,8 @@ void TForm1::MenuItem11Click()
   if (top < FirstCountRow || bottom < top || !linearOrCircularView(*this))
     return;
   Chart1->bottomAxis().setRange(top - 1, bottom - 1);
+  // The stretched chart is drawn anew, without the marks.
+  document().clearMarks();
 
   const bool stress = Converttostress1->isChecked();
   FillLinearChart();
@@ -168,6 +169,7 @@ void TForm1::MenuItem12Click()
   if (!linearOrCircularView(*this))
     return;
   const int rows = Grid.RowCount();
+  document().clearMarks();
   Chart1->bottomAxis().setRange(0, rows > 101 ? rows - 1 : 100);
   ComputeRangeStatistics(FirstCountRow, rows - 1);
   Chart1->leftAxis().setRange(0, 20);
@@ -180,28 +182,22 @@ void TForm1::MenuItem13Click()
 {
   if (!CountEditingAllowed())
     return;
-  ChartSeries* marks = LinearSeries(SelectionSeriesIndex);
-  marks->setActive(true);
-  const int top = std::max(StringGrid1->selectionTop(), FirstCountRow);
-  const int bottom = std::min(StringGrid1->selectionBottom(), Grid.RowCount() - 1);
+  LinearSeries(SelectionSeriesIndex)->setActive(true);
+  document().markRows(StringGrid1->selectionTop(), StringGrid1->selectionBottom());
+}
+
+void TForm1::DrawSelectionMarks()
+{
   QVector<double> xs;
   QVector<double> ys;
-  QSet<int> marked;
-  for (int i = 0; i < marks->count(); ++i) {
-    xs << marks->x(i);
-    ys << marks->y(i);
-    marked.insert(static_cast<int>(marks->x(i)));
-  }
-  for (int r = top; r <= bottom; ++r) {
+  for (const int r : document().markedRows()) {
     double v = 0.0;
-    if (marked.contains(r - 1) || !numfmt::readReal(Grid.cell(r, 1), &v))
-      continue;
+    numfmt::readReal(Grid.cell(r, 1), &v);
     // On the drawn dot, so the marker shows in MPa or with the trend removed too.
     xs << r - 1;
     ys << drawnValue(*this, r, v);
-    marked.insert(r - 1);
   }
-  marks->setPoints(std::move(xs), std::move(ys));
+  LinearSeries(SelectionSeriesIndex)->setPoints(std::move(xs), std::move(ys));
 }
 
 void TForm1::MenuItem14Click()
@@ -220,26 +216,14 @@ void TForm1::MenuItem15Click()
 
 void TForm1::RemoveSelectionMarks(int firstRow, int lastRow)
 {
-  ChartSeries* marks = LinearSeries(SelectionSeriesIndex);
-  const double from = std::max(firstRow, FirstCountRow) - 1;
-  const double to = lastRow - 1;
-  QVector<double> xs;
-  QVector<double> ys;
-  for (int i = 0; i < marks->count(); ++i) {
-    if (marks->x(i) >= from && marks->x(i) <= to)
-      continue;
-    xs << marks->x(i);
-    ys << marks->y(i);
-  }
-  if (xs.size() != marks->count())
-    marks->setPoints(std::move(xs), std::move(ys));
+  document().unmarkRows(std::max(firstRow, FirstCountRow), lastRow);
 }
 
 void TForm1::MenuItem16Click()
 {
   if (!CountEditingAllowed())
     return;
-  const CountEdit edit = History.insertSeparator(StringGrid1->selectionTop());
+  const CountEdit edit = document().insertSeparator(StringGrid1->selectionTop());
   if (!edit.changed)
     QApplication::beep();
   AfterCountEdit(edit);
@@ -250,7 +234,7 @@ void TForm1::MenuItem17Click()
   if (!CountEditingAllowed())
     return;
   const CountEdit edit =
-      History.deleteCounts(StringGrid1->selectionTop(), StringGrid1->selectionBottom());
+      document().deleteCounts(StringGrid1->selectionTop(), StringGrid1->selectionBottom());
   AfterCountEdit(edit);
 }
 
@@ -258,7 +242,6 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
 {
   if (!edit.changed)
     return;
-  MarkChanged();
   const int records = m_analysis.records + edit.recordsDelta;
   setNavigatorMaximum(*this, records);
   showRecordsCount(*this, records);

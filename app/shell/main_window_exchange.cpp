@@ -74,16 +74,14 @@ void emptyReceiveBuffer(TForm1& f)
 std::function<void()> windowAsItIs(TForm1& f)
 {
   QMenu* popup = f.StringGrid1->popupMenu();
-  const bool dataLoaded = f.State.DataLoaded;
   const bool rangeSelect = f.Grid.rangeSelect();
   const bool saveEnabled = f.N13->isEnabled();
   const bool gridEnabled = f.StringGrid1->isEnabled();
   const QString status = f.StatusBar1->currentMessage();
-  return [&f, popup, dataLoaded, rangeSelect, saveEnabled, gridEnabled, status] {
+  return [&f, popup, rangeSelect, saveEnabled, gridEnabled, status] {
     f.State.DialogueState = Idle;
     emptyReceiveBuffer(f);
     f.StringGrid1->setPopupMenu(popup);
-    f.State.DataLoaded = dataLoaded;
     f.Grid.setRangeSelect(rangeSelect);
     f.N13->setEnabled(saveEnabled);
     f.StringGrid1->setEnabled(gridEnabled);
@@ -210,11 +208,11 @@ void handleContent(TForm1& f)
     return;
   }
   clearLinearSeries(f);
-  f.Grid.replaceRows(std::move(rows));
+  f.document().loadMeasurements(
+      std::move(rows),
+      DataOrigin::fromInstrument(deviceName(f), f.State.LoadingFileName, f.clock().now()));
   f.Grid.setRowHidden(1, false);
   f.Exchange->finish();
-  f.State.Origin =
-      DataOrigin::fromInstrument(deviceName(f), f.State.LoadingFileName, f.clock().now());
   const QString status = deviceName(f) + u'\\' + f.State.LoadingFileName +
                          QStringLiteral(" _____  Records count: ") +
                          QString::number(f.Grid.countRecords());
@@ -311,7 +309,6 @@ void requestFile(TForm1& f, int row)
   f.State.ReceivedBytes = 0;
   f.StringGrid1->setPopupMenu(f.PopupMenu1);
   f.Grid.setRangeSelect(true);
-  f.State.DataLoaded = true;
   f.N13->setEnabled(true);
 }
 
@@ -461,7 +458,7 @@ void TForm1::ComPort1RxChar(int Count)
   const qsizetype before = State.ReceiveBuffer.size();
   // The listing that Connect asked for is watched from its first byte on. It
   // is never a step of a "Delete all" that Connect or a failure has ended.
-  if (before == 0 && !Exchange->underWay() && !State.DataLoaded) {
+  if (before == 0 && !Exchange->underWay() && !document().hasMeasurements()) {
     State.DialogueState = Idle;
     Exchange->begin(Request::Listing, windowAsItIs(*this));
   }
@@ -485,7 +482,7 @@ void TForm1::StringGrid1DblClick()
   const QString name = Grid.cell(row, 0);
   if (name.isEmpty() || Exchange->pending() == Request::Content)
     return;
-  if (!State.DataLoaded) {
+  if (!document().hasMeasurements()) {
     requestFile(*this, row);
     return;
   }
@@ -505,7 +502,7 @@ void TForm1::MenuItem21Click()
 void TForm1::MenuItem22Click()
 {
   const QString name = Grid.cell(StringGrid1->currentGridRow(), 0);
-  if (name.isEmpty() || State.DataLoaded || Exchange->underWay())
+  if (name.isEmpty() || document().hasMeasurements() || Exchange->underWay())
     return;
   // A deleted file is gone for good, and the Delete key is easily pressed.
   const auto answer = prompts().question(
@@ -520,7 +517,7 @@ void TForm1::MenuItem22Click()
 
 void TForm1::MenuItem23Click()
 {
-  if (State.DataLoaded || Exchange->underWay())
+  if (document().hasMeasurements() || Exchange->underWay())
     return;
   const QString first = Grid.cell(1, 0);
   if (first.isEmpty()) {

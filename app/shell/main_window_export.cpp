@@ -457,8 +457,8 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.object = people.object;
   info.operatorName = people.operatorName;
   // Named as they were when the data were loaded, whatever the device list shows now.
-  info.fileName = State.Origin.fileText();
-  info.instrument = State.Origin.instrumentText();
+  info.fileName = document().origin().fileText();
+  info.instrument = document().origin().instrumentText();
   info.version = ProgramVersion();
   info.created = clock().now();
   info.stressMode = Converttostress1->isChecked();
@@ -498,7 +498,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
 
 void TForm1::Inspectionreport1Click()
 {
-  if (!State.DataLoaded) {
+  if (!document().hasMeasurements()) {
     prompts().message(QStringLiteral("There is nothing to report yet. Open a measurement file "
                                      "or receive one from the instrument first."),
                       ReportCaption, Prompts::Icon::Information);
@@ -517,7 +517,7 @@ void TForm1::Inspectionreport1Click()
                       ReportCaption, Prompts::Icon::Warning);
   const auto path = askNewFile(prompts(),
                                {ReportCaption, ProgramFolder::outputFolder(),
-                                proposedReportName(State.Origin.fileName()), PdfFilter},
+                                proposedReportName(document().origin().fileName()), PdfFilter},
                                PdfExtension);
   if (!path)
     return;

@@ -75,7 +75,7 @@ void TForm1::N12Click()
   if (!MayDiscardMeasurements())
     return;
   OpenDialog1InitialDir = ProgramFolder::dataFolder();
-  if (!State.DataLoaded)
+  if (!document().hasMeasurements())
     N13->setEnabled(false);
   const auto path = prompts().openFile(
       {QStringLiteral("Open file"), OpenDialog1InitialDir, QString(), CsvFilter});
@@ -104,8 +104,7 @@ void TForm1::LoadMeasurementFile(const QString& path)
     Form3->connectionEnded();
 
   StringGrid1->setEnabled(true);
-  Grid.replaceRows(std::move(*rows));
-  State.Origin = DataOrigin::fromFile(path);
+  document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
                          QString::number(Grid.countRecords());
   rebuild().enterMeasurementMode(status, true);
@@ -113,14 +112,14 @@ void TForm1::LoadMeasurementFile(const QString& path)
 
 void TForm1::N131Click()
 {
-  if (!State.DataLoaded)
+  if (!document().hasMeasurements())
     return;
   SaveMeasurementRows(2, Grid.RowCount() - 1);
 }
 
 void TForm1::N132Click()
 {
-  if (!State.DataLoaded)
+  if (!document().hasMeasurements())
     return;
   if (!ViewInfo(checkedView()).isMap()) {
     // The count number shown at x is that of grid row x + 1.
@@ -147,7 +146,7 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
   // the counts, or the counts added after another file's, does not.
   const bool whole = firstRow <= 2 && lastRow >= Grid.RowCount() - 1;
   if (whole && target->mode != MeasurementWriteMode::Append)
-    SetDataChanged(false);
+    document().markSaved();
   // A save that worked leaves a sign of it, with the file it went to.
   StatusBar1->showMessage(
       target->mode == MeasurementWriteMode::Append
@@ -157,26 +156,13 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
   return true;
 }
 
-void TForm1::MarkChanged()
-{
-  SetDataChanged(true);
-}
-
-void TForm1::SetDataChanged(bool changed)
-{
-  State.Changed = changed;
-  const QString name = State.Origin.fileName();
-  setWindowTitle(changed && !name.isEmpty()
-                     ? ProgramCaption + QStringLiteral(" - ") + name + QStringLiteral(" *")
-                     : ProgramCaption);
-}
-
 bool TForm1::MayDiscardMeasurements()
 {
-  if (!State.Changed || !State.DataLoaded || !GridHoldsData())
+  const MeasurementDocument& doc = document();
+  if (!doc.changed() || !doc.hasMeasurements() || !GridHoldsData())
     return true;
   const Answer a = prompts().question(
-      ProgramCaption, QStringLiteral("Save the changes to %1?").arg(State.Origin.fileName()),
+      ProgramCaption, QStringLiteral("Save the changes to %1?").arg(doc.origin().fileName()),
       {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Save, Prompts::Icon::Warning);
   switch (a) {
     case Answer::Save:

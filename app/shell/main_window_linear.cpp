@@ -156,7 +156,7 @@ void TForm1::ScrollGridToRecord()
 {
   // Only a record the navigator moved to: an edit redraws its record in place
   // and leaves the grid where the user works.
-  if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !State.DataLoaded ||
+  if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !document().hasMeasurements() ||
       RecordFirstRow < 1)
     return;
   // Record 1 from the very top: a download's "Return" row above it stays in view.
@@ -367,12 +367,13 @@ void TForm1::N35Click()
 {
   // The menu has already inverted the check mark.
   const bool arranged = N35->isChecked();
+  document().setArrangeByRecord(arranged);
   Panel21->setVisible(arranged);
   if (arranged) {
     if (ScrollBar7->maximum() > 1) {
       // A stretch left the average line at its selection's mean; the record
       // display shows each record's own, as its statistics label does.
-      if (State.DataLoaded) {
+      if (document().hasMeasurements()) {
         AnalysisRequest request;
         request.parts = LinearPart;
         Analyse(request);
@@ -387,7 +388,7 @@ void TForm1::N35Click()
   }
   const int rows = Grid.RowCount();
   Chart1->bottomAxis().setRange(0, rows > 101 ? rows - 1 : 100);
-  if (State.DataLoaded) {
+  if (document().hasMeasurements()) {
     ComputeRangeStatistics(2, rows - 1);
   } else {
     m_analysis = MeasurementAnalysis();
@@ -395,7 +396,7 @@ void TForm1::N35Click()
   }
   // Refill only from measurements: in file-list mode the grid holds the
   // instrument's directory.
-  if (State.DataLoaded && rows - 2 > 1) {
+  if (document().hasMeasurements() && rows - 2 > 1) {
     FillLinearChart();
     FillCircularChart();
   }

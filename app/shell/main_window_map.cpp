@@ -173,22 +173,22 @@ void TForm1::connectMapHandlers()
 
 int TForm1::CustomX() const
 {
-  return ScrollBar6->value();
+  return document().options().grid.x;
 }
 
 int TForm1::CustomY() const
 {
-  return CustomGridLines(ScrollBar5->value());
+  return document().options().grid.y;
 }
 
 int TForm1::CustomDX() const
 {
-  return ScrollBar8->value();
+  return document().options().grid.dx;
 }
 
 int TForm1::CustomDY() const
 {
-  return CustomGridLineStep(ScrollBar9->value());
+  return document().options().grid.dy;
 }
 
 void TForm1::BuildMapSeries()
@@ -308,6 +308,9 @@ void TForm1::applyCustomDepth()
 
 void TForm1::ScrollBar6Change()
 {
+  CustomGrid grid = document().options().grid;
+  grid.x = ScrollBar6->value();
+  document().setCustomGrid(grid);
   const int x = CustomX();
   Panel20->setCaption(QString::number(x));
   Chart3->contour()->bottomAxis().setMaximum(x);
@@ -327,6 +330,9 @@ void TForm1::ScrollBar3Change()
 
 void TForm1::ScrollBar5Change()
 {
+  CustomGrid grid = document().options().grid;
+  grid.y = CustomGridLines(ScrollBar5->value());
+  document().setCustomGrid(grid);
   const int y = CustomY();
   Panel18->setCaption(QString::number(y));
   if (ViewInfo(checkedView()).isCustomContour())
@@ -342,6 +348,9 @@ void TForm1::ScrollBar5Change()
 
 void TForm1::ScrollBar8Change()
 {
+  CustomGrid grid = document().options().grid;
+  grid.dx = ScrollBar8->value();
+  document().setCustomGrid(grid);
   Panel25->setCaption(QString::number(CustomDX()));
   if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
@@ -350,6 +359,9 @@ void TForm1::ScrollBar8Change()
 
 void TForm1::ScrollBar9Change()
 {
+  CustomGrid grid = document().options().grid;
+  grid.dy = CustomGridLineStep(ScrollBar9->value());
+  document().setCustomGrid(grid);
   Panel26->setCaption(QString::number(CustomDY()));
   if (ViewInfo(checkedView()).isCustomContour())
     FitContourAspect();
@@ -373,7 +385,8 @@ void TForm1::N8Click()
 
 void TForm1::N34Click()
 {
-  if (State.DataLoaded)
+  document().setTranspose(N34->isChecked());
+  if (document().hasMeasurements())
     BuildMapSeries();
 }
 

@@ -1,6 +1,8 @@
-// The settings file Config.ini beside the program: applied once at start-up by
-// the clicks a user would make, so that every side effect of a command happens
-// as it would by hand, and written whole when the main window closes.
+// The settings file Config.ini beside the program: read once at start-up and
+// written whole when the main window closes. The options that change what is
+// computed are read into the document and written from it, which the menus and
+// bars then show; the look of the charts is applied by the clicks a user would
+// make, so that every side effect of a command happens as it would by hand.
 
 #include "analysis/view_table.h"
 #include "common/profile_settings.h"
@@ -15,9 +17,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-#include <algorithm>
-#include <climits>
-
 namespace {
 
 // A check item whose stored state differs from the one it starts with gets
@@ -28,12 +27,16 @@ void clickTo(QAction* item, bool on)
     item->trigger();
 }
 
-// The position `base` - value of a bar counted from its far end (ScrollBar5
-// holds 101 - Y, ScrollBar9 100 - dY), kept inside int for any stored value.
-int CustomBarPosition(int base, int value)
+// The document's options as the settings store them; the stress law is the
+// stress window's, applied from its table.
+MeasurementOptions storedOptions(const ProfileSettings& s, MeasurementOptions o)
 {
-  return static_cast<int>(
-      std::clamp<long long>(static_cast<long long>(base) - value, INT_MIN, INT_MAX));
+  o.grid = {s.X, s.Y, s.dX, s.dY};
+  o.stress = s.CvtToStress;
+  o.removeTrend = s.Approximate;
+  o.transpose = s.Transpose;
+  o.arrangeByRecord = s.Pages;
+  return o;
 }
 
 }  // namespace
@@ -55,20 +58,15 @@ void TForm1::ApplySettingsFile()
   ApplyMaximumLevelColor(s.High);
   ApplyMiddleLevelColor(s.Mid);
   ApplyMinimumLevelColor(s.Low);
-  // The bars bring a position outside their range to the nearer end, and a
-  // position that changes runs the bar's handler as a user's change would.
-  ScrollBar6->setValue(s.X);
-  ScrollBar5->setValue(CustomBarPosition(101, s.Y));
-  ScrollBar8->setValue(s.dX);
-  ScrollBar9->setValue(CustomBarPosition(100, s.dY));
+  // The document brings a grid size outside the bars' ranges to the nearer
+  // end; the bars that move run their handlers as a user's move would.
+  document().setOptions(storedOptions(s, document().options()));
+  // The record navigator shows with "Arrange by record", as its click shows it.
+  Panel21->setVisible(document().options().arrangeByRecord);
   clickTo(N31, s.Points);
   clickTo(N32, s.Mean);
-  clickTo(Converttostress1, s.CvtToStress);
   if (Form4)
     Form4->ApplyStoredItem(s.StressDBItem);
-  clickTo(N33, s.Approximate);
-  clickTo(N34, s.Transpose);
-  clickTo(N35, s.Pages);
   clickTo(N3D1, s.Grid3D);
   clickTo(N8, s.Smooth3D);
   clickTo(G1, s.Transparent3D);
@@ -89,18 +87,19 @@ bool TForm1::StoreSettingsFile()
   s.High = Panel6->color();
   s.Mid = Panel15->color();
   s.Low = Panel5->color();
-  s.X = ScrollBar6->value();
-  s.Y = 101 - ScrollBar5->value();
-  s.dX = ScrollBar8->value();
-  s.dY = 100 - ScrollBar9->value();
-  s.Page = ViewInfo(checkedView()).page;
+  const MeasurementOptions& o = document().options();
+  s.X = o.grid.x;
+  s.Y = o.grid.y;
+  s.dX = o.grid.dx;
+  s.dY = o.grid.dy;
+  s.Page = ViewInfo(o.view).page;
   s.Points = N31->isChecked();
   s.Mean = N32->isChecked();
-  s.CvtToStress = Converttostress1->isChecked();
-  s.StressDBItem = Stress.AppliedStressItem;
-  s.Approximate = N33->isChecked();
-  s.Transpose = N34->isChecked();
-  s.Pages = N35->isChecked();
+  s.CvtToStress = o.stress;
+  s.StressDBItem = o.law.AppliedStressItem;
+  s.Approximate = o.removeTrend;
+  s.Transpose = o.transpose;
+  s.Pages = o.arrangeByRecord;
   s.Grid3D = N3D1->isChecked();
   s.Smooth3D = N8->isChecked();
   s.Transparent3D = G1->isChecked();

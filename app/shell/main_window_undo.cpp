@@ -1,5 +1,5 @@
-// Edit > Undo and Redo over the grid's edits. The history itself is the core's
-// (EditHistory); an undo or redo ends in the same AfterCountEdit, and so the
+// Edit > Undo and Redo over the grid's edits. The history itself is the
+// document's; an undo or redo ends in the same AfterCountEdit, and so the
 // same rebuild, as the edit it takes back or puts again.
 
 #include "shell/main_window.h"
@@ -21,7 +21,7 @@ void TForm1::createEditMenu()
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
   connect(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
-  connect(&History, &EditHistory::changed, this, &TForm1::UpdateEditMenu);
+  connect(&document().history(), &EditHistory::changed, this, &TForm1::UpdateEditMenu);
   // A request to the instrument may have begun since the last change.
   connect(MainEdit, &QMenu::aboutToShow, this, &TForm1::UpdateEditMenu);
   Undo1->setEnabled(false);
@@ -32,22 +32,23 @@ void TForm1::UpdateEditMenu()
 {
   const bool allowed = CountEditingAllowed();
   // "U" and "R" are the items' Alt letters.
-  Undo1->setText(u'&' + History.undoText());
-  Undo1->setEnabled(allowed && History.canUndo());
-  Redo1->setText(u'&' + History.redoText());
-  Redo1->setEnabled(allowed && History.canRedo());
+  const EditHistory& history = document().history();
+  Undo1->setText(u'&' + history.undoText());
+  Undo1->setEnabled(allowed && history.canUndo());
+  Redo1->setText(u'&' + history.redoText());
+  Redo1->setEnabled(allowed && history.canRedo());
 }
 
 void TForm1::Undo1Click()
 {
   if (!CountEditingAllowed())
     return;
-  AfterCountEdit(History.undo());
+  AfterCountEdit(document().undo());
 }
 
 void TForm1::Redo1Click()
 {
   if (!CountEditingAllowed())
     return;
-  AfterCountEdit(History.redo());
+  AfterCountEdit(document().redo());
 }

@@ -2,7 +2,7 @@
 
 #include "common/clock.h"
 #include "common/file_size_signal.h"
-#include "data/measurement_grid.h"
+#include "data/measurement_document.h"
 #include "shell/about_window.h"
 #include "shell/device_dialog.h"
 #include "shell/main_window.h"
@@ -43,7 +43,9 @@ int runApplication(int argc, char** argv)
   QApplication::setApplicationName(ApplicationTitle);
 
   QtPrompts prompts;
-  TForm1 form1(prompts, clock);
+  // The measurements and their options outlive the window that shows them.
+  MeasurementDocument document;
+  TForm1 form1(document, prompts, clock);
   prompts.setOwner(&form1);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     form1.move(screen->availableGeometry().center() - form1.rect().center());
@@ -54,8 +56,8 @@ int runApplication(int argc, char** argv)
   TForm4 form4(&form1);
   form1.Form4 = &form4;
 
-  form1.Grid.setCell(0, 0, FileNameHeader);
-  form1.Grid.setCell(0, 1, SizeHeader);
+  document.grid().setCell(0, 0, FileNameHeader);
+  document.grid().setCell(0, 1, SizeHeader);
   form3.setListHeaders(QStringLiteral(" Device name"), QStringLiteral(" Port"),
                        QStringLiteral(" Date and time"));
   form1.State.SelectedPort = NoPortSelected;

@@ -220,7 +220,9 @@ void TForm4::ApplyStoredItem(int storedRow)
 {
   if (!m_form)
     return;
-  const QString note = ApplyStoredStressItem(Table, storedRow, &m_form->Stress);
+  StressLaw law = m_form->Stress;
+  const QString note = ApplyStoredStressItem(Table, storedRow, &law);
+  m_form->document().setStressLaw(law);
   if (!note.isEmpty())
     showNote(note);
 }
@@ -304,7 +306,7 @@ bool TForm4::applyRow(int row)
     tell(why);
     return false;
   }
-  m_form->Stress = trial;
+  m_form->document().setStressLaw(trial);
   StringGrid1->viewport()->update();
   rebuildViews();
   return true;
@@ -354,8 +356,11 @@ void TForm4::Button2Click()
   Table.setCell(row, StressTable::SmaxColumn, smaxText);
   Table.setCell(row, StressTable::SmaxBrColumn, smaxBrText);
   showItem(object, zeroBrText, smaxText, smaxBrText);
-  if (m_form && row <= m_form->Stress.AppliedStressItem)
-    ++m_form->Stress.AppliedStressItem;
+  if (m_form && row <= m_form->Stress.AppliedStressItem) {
+    StressLaw law = m_form->Stress;
+    ++law.AppliedStressItem;
+    m_form->document().setStressLaw(law);
+  }
   StringGrid1->viewport()->update();
 }
 
@@ -367,11 +372,13 @@ void TForm4::Button3Click()
     return;
   Table.removeItemRow(row);
   if (m_form) {
-    int& applied = m_form->Stress.AppliedStressItem;
-    if (row < applied)
-      --applied;
-    else if (row == applied)
+    StressLaw law = m_form->Stress;
+    if (row < law.AppliedStressItem) {
+      --law.AppliedStressItem;
+      m_form->document().setStressLaw(law);
+    } else if (row == law.AppliedStressItem) {
       applyAfterRemoval();
+    }
   }
   StringGrid1->viewport()->update();
 }
@@ -388,7 +395,7 @@ void TForm4::applyAfterRemoval()
                         "place; stress is shown as 0 MPa until an item is applied.\n\n") +
          why);
   }
-  m_form->Stress = law;
+  m_form->document().setStressLaw(law);
   rebuildViews();
 }
 

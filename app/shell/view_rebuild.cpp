@@ -14,15 +14,7 @@
 
 MeasurementOptions TForm1::measurementOptions() const
 {
-  MeasurementOptions o;
-  o.removeTrend = N33->isChecked();
-  o.stress = Converttostress1->isChecked();
-  o.law = Stress;
-  o.transpose = N34->isChecked();
-  o.arrangeByRecord = N35->isChecked();
-  o.view = checkedView();
-  o.grid = {CustomX(), CustomY(), CustomDX(), CustomDY()};
-  return o;
+  return document().options();
 }
 
 void TForm1::Analyse(AnalysisRequest request)
@@ -49,8 +41,6 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 {
   TForm1& f = m_form;
   MeasurementGrid& grid = f.Grid;
-  // Every load and download comes here: edits of the data before are not theirs.
-  f.History.clear();
 
   AnalysisRequest whole = parts(StatisticsPart | ChartParts);
   whole.statisticsFirstRow = 2;
@@ -78,8 +68,6 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   f.ScrollBar7->setValue(1);
 
   f.N13->setEnabled(true);
-  f.State.DataLoaded = true;
-  f.SetDataChanged(false);  // just loaded: nothing to lose yet
 
   if (fromFile) {
     grid.setRowHidden(1, true);
@@ -95,7 +83,7 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 void ViewRebuild::afterTrendOption()
 {
   TForm1& f = m_form;
-  if (!f.State.DataLoaded)
+  if (!f.document().hasMeasurements())
     return;
   // Arranged by record, the record display takes the circular chart's place.
   const bool record = f.N35->isChecked();
@@ -119,7 +107,7 @@ void ViewRebuild::drawCharts()
 
 void ViewRebuild::afterStressOption()
 {
-  if (!m_form.State.DataLoaded)
+  if (!m_form.document().hasMeasurements())
     return;
   // The label is rewritten in the new unit at once from the figures last
   // shown; an MPa label must never stay over an mT chart.
@@ -134,7 +122,7 @@ void ViewRebuild::afterStressOption()
 void ViewRebuild::afterStressItem()
 {
   TForm1& f = m_form;
-  if (!f.State.DataLoaded)
+  if (!f.document().hasMeasurements())
     return;
   drawCharts();
   if (f.Converttostress1->isChecked())
@@ -175,13 +163,8 @@ void ViewRebuild::leaveMeasurementMode()
   f.SetStatisticsLabel(QString());
   f.Label2->setToolTip(QString());
   f.StatusBar1->clearMessage();
-  f.State.DataLoaded = false;
-  f.State.Origin = DataOrigin();
-  f.SetDataChanged(false);
   f.StringGrid1->setPopupMenu(f.PopupMenu2);
-  f.Grid.setRangeSelect(false);
-  f.Grid.resetToFileList();
-  f.History.clear();
+  f.document().showFileList();
   f.N13->setEnabled(false);
 }
 

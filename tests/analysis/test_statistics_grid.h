@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-inline void fillGrid(MeasurementGrid& grid, const QStringList& brCells)
+inline QVector<GridRow> gridRows(const QStringList& brCells)
 {
   QVector<GridRow> rows(brCells.size() + 2);
   rows[0].cell = {TimeHeader, BrHeader};
@@ -17,7 +17,12 @@ inline void fillGrid(MeasurementGrid& grid, const QStringList& brCells)
       rows[row].cell = {MeasurementGrid::countNumberCell(row, QStringLiteral("10:00:00")),
                         brCells[i]};
   }
-  grid.replaceRows(std::move(rows));
+  return rows;
+}
+
+inline void fillGrid(MeasurementGrid& grid, const QStringList& brCells)
+{
+  grid.replaceRows(gridRows(brCells));
 }
 
 // `count` counts with the same Br text.

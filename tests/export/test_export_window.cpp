@@ -127,7 +127,7 @@ void TestExportWindow::load(const QByteArray& lines)
   const QString path = m_dir->filePath("input.csv");
   putFile(path, lines);
   m_form->LoadMeasurementFile(path);
-  QVERIFY(m_form->State.DataLoaded);
+  QVERIFY(m_form->document().hasMeasurements());
 }
 
 QPushButton* TestExportWindow::button(int n) const
@@ -477,7 +477,8 @@ void TestExportWindow::realDialogsBelongToTheWindow()
   QFETCH(QString, filter);
   QFETCH(QString, written);
   QtPrompts prompts;
-  TForm1 form(prompts, *m_clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, *m_clock);
   prompts.setOwner(&form);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -102,7 +102,7 @@ void TestReportWindow::load(const QByteArray& lines)
   const QString path = m_dir->filePath("pipe.csv");
   putFile(path, lines);
   m_form->LoadMeasurementFile(path);
-  QVERIFY(m_form->State.DataLoaded);
+  QVERIFY(m_form->document().hasMeasurements());
 }
 
 void TestReportWindow::nothingToReportWithoutData()

@@ -379,7 +379,7 @@ void TestCountEditingWindow::stretchOnlyInLinearAndCircularViews()
   TForm1& f = *m_form;
   load(threeRecords());
   f.N35->trigger();
-  f.N23->setChecked(true);  // a contour view
+  f.N23->trigger();  // a contour view
   const double bottomMax = f.Chart1->bottomAxis().maximum();
   const QString label = f.Label2->text();
   select(2, 4);

@@ -38,7 +38,8 @@ const QString DeviceClock = QStringLiteral("03.03.2024  09:05:07");
 struct Bench {
   ScriptedPrompts prompts;
   InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
-  TForm1 form{prompts, clock};
+  MeasurementDocument document;
+  TForm1 form{document, prompts, clock};
   TForm3 dialog{&form};
   FakePortEnumeration* ports = new FakePortEnumeration;
   std::vector<std::unique_ptr<PtyInstrument>> instruments;
@@ -233,7 +234,7 @@ void TestDeviceDialog::connectAndDisconnect()
   QVERIFY(!b.dialog.isVisible());
   QVERIFY(!b.dialog.Timer1->isActive());
   QVERIFY(b.form.StringGrid1->isEnabled());
-  QVERIFY(!b.form.State.DataLoaded);
+  QVERIFY(!b.form.document().hasMeasurements());
   // The views were cleared for the exchange.
   QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
   QVERIFY(!b.form.ScrollBar7->isEnabled());
@@ -417,7 +418,8 @@ void TestDeviceDialog::simulatedInstruments()
 
   ScriptedPrompts prompts;
   SettlingClock clock(QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7)));
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   clock.port = form.ComPort1;
   TForm3 dialog(&form);
   form.Form3 = &dialog;

@@ -105,7 +105,8 @@ std::optional<QString> pdfText(const QString& pdf)
 struct Window {
   ScriptedPrompts prompts;
   SettlingClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
-  TForm1 form{prompts, clock};
+  MeasurementDocument document;
+  TForm1 form{document, prompts, clock};
   TForm3 dialog{&form};
   QTemporaryDir noAdapters;
 
@@ -201,7 +202,7 @@ class TestExchangeStateWindow : public QObject {
     m_w->download("A        .csv");
     QVERIFY2(f().StatusBar1->currentMessage().startsWith(" RZ-37m  SN11111\\A        .csv"),
              qPrintable(f().StatusBar1->currentMessage()));
-    const DataOrigin& origin = f().State.Origin;
+    const DataOrigin& origin = f().document().origin();
     QCOMPARE(origin.model, QStringLiteral("RZ-37m"));
     QCOMPARE(origin.serialNumber, QStringLiteral("11111"));
     QCOMPARE(origin.fileName(), QStringLiteral("A.csv"));
@@ -225,8 +226,8 @@ class TestExchangeStateWindow : public QObject {
     const QString path = out.filePath("pipe.csv");
     writeFile(path, {"10:00:00;05,43", "10:00:01;05,50"});
     f().LoadMeasurementFile(path);
-    QCOMPARE(f().State.Origin.path, QFileInfo(path).absoluteFilePath());
-    QVERIFY(f().State.Origin.instrumentText().isEmpty());
+    QCOMPARE(f().document().origin().path, QFileInfo(path).absoluteFilePath());
+    QVERIFY(f().document().origin().instrumentText().isEmpty());
     QVERIFY(f().WriteInspectionReport(pdf, {"Survey", "Pipe", "Op"}, &error));
     const QString fromDisk = pdfText(pdf).value_or(QString());
     QVERIFY2(fromDisk.contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
@@ -366,8 +367,8 @@ class TestExchangeStateWindow : public QObject {
       f().StringGrid1DblClick();
     }
     QVERIFY(m_w->viewsEmpty());
-    QVERIFY(!f().State.DataLoaded);
-    QVERIFY(f().State.Origin.empty());
+    QVERIFY(!f().document().hasMeasurements());
+    QVERIFY(f().document().origin().empty());
     QVERIFY(!f().GridHoldsData());
     QVERIFY(!f().N13->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
@@ -411,6 +412,7 @@ class TestExchangeAnswers : public QObject {
 
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
   std::unique_ptr<TForm1> m_form;
   PseudoTerminal m_pty;
 
@@ -445,7 +447,9 @@ class TestExchangeAnswers : public QObject {
     QString error;
     QVERIFY2(m_pty.open(&error), qPrintable(error));
     m_prompts = ScriptedPrompts();
-    m_form = std::make_unique<TForm1>(m_prompts, m_clock);
+    m_form.reset();
+    m_document = std::make_unique<MeasurementDocument>();
+    m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
     m_form->show();
   }
   void cleanup()
@@ -483,7 +487,7 @@ class TestExchangeAnswers : public QObject {
     QCOMPARE(m_form->StatusBar1->currentMessage(),
              QStringLiteral(" The instrument's answer held no counts"));
     QCOMPARE(cells(), before);
-    QVERIFY(!m_form->State.DataLoaded);
+    QVERIFY(!m_form->document().hasMeasurements());
     QVERIFY(m_form->StringGrid1->isEnabled());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
     QVERIFY(!m_form->N13->isEnabled());
@@ -534,7 +538,8 @@ class TestExchangeAnswers : public QObject {
   void realDeleteQuestion()
   {
     QtPrompts prompts;
-    TForm1 form(prompts, m_clock);
+    MeasurementDocument document;
+    TForm1 form(document, prompts, m_clock);
     prompts.setOwner(&form);
     form.show();
     listFiles(form);

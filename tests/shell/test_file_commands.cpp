@@ -113,7 +113,7 @@ void TestFileCommands::opensAFileWrittenByHand()
                                            "06,20", "", "04,98", "05,02", "05,07"}));
   QCOMPARE(f.Analysis().records, 3);
   QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("hand_written.csv    Records count: 3"));
-  QVERIFY(f.State.DataLoaded);
+  QVERIFY(f.document().hasMeasurements());
   QVERIFY(f.N13->isEnabled());
   QVERIFY(f.StringGrid1->isEnabled());
   QVERIFY(f.Grid.isRowHidden(1));
@@ -140,7 +140,7 @@ void TestFileCommands::cancelledOrMissingFileChangesNothing()
   f.N12->trigger();
   QVERIFY(m_prompts->messages.isEmpty());
   QVERIFY(f.Grid.isFileListHeader());
-  QVERIFY(!f.State.DataLoaded);
+  QVERIFY(!f.document().hasMeasurements());
   QVERIFY(!f.N13->isEnabled());
   QCOMPARE(f.State.SelectedPort, QStringLiteral("/dev/ttyUSB0"));
 }
@@ -178,7 +178,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
   QCOMPARE(column(f.Grid, 1), before1);
   QCOMPARE(f.StatusBar1->currentMessage(), status);
   QCOMPARE(f.Analysis().records, 3);
-  QVERIFY(f.State.DataLoaded);
+  QVERIFY(f.document().hasMeasurements());
   QCOMPARE(f.State.SelectedPort, QStringLiteral("/dev/ttyUSB0"));
 }
 
@@ -319,7 +319,7 @@ void TestFileCommands::failedSaveSaysWhereAndWhy()
   QVERIFY2(m_prompts->messages[0].contains("No such file or directory"),
            qPrintable(m_prompts->messages[0]));
   QVERIFY(!QFile::exists(path));
-  QVERIFY(f.State.DataLoaded);
+  QVERIFY(f.document().hasMeasurements());
 }
 
 void TestFileCommands::statusBarTellsWhereTheSaveWent_data()

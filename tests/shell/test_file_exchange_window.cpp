@@ -121,7 +121,7 @@ class TestFileExchangeWindow : public QObject {
     for (int r = 1; r <= 3; ++r)
       names << f().Grid.cell(r, 0);
     QCOMPARE(names, (QStringList{"A        .csv", "B        .csv", "C        .csv"}));
-    QVERIFY(!f().State.DataLoaded);
+    QVERIFY(!f().document().hasMeasurements());
     QVERIFY(f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(!f().Grid.rangeSelect());
@@ -177,7 +177,7 @@ class TestFileExchangeWindow : public QObject {
     QCOMPARE(f().Grid.cell(10, 1), QStringLiteral("03,32"));
     QVERIFY(!f().Grid.isRowHidden(1));
     QCOMPARE(f().Analysis().records, 2);
-    QVERIFY(f().State.DataLoaded);
+    QVERIFY(f().document().hasMeasurements());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu1);
     QVERIFY(f().N13->isEnabled());
     QCOMPARE(f().StatusBar1->currentMessage(),
@@ -200,7 +200,7 @@ class TestFileExchangeWindow : public QObject {
     activate(3);
     QTest::qWait(50);
     QCOMPARE(m_sim->logged(QStringLiteral("5 read")), reads);
-    QVERIFY(f().State.DataLoaded);
+    QVERIFY(f().document().hasMeasurements());
 
     // Enter on the return row reconnects and shows the file list again, also
     // when the device dialog's button reads "Disconnect" for this instrument.
@@ -311,7 +311,7 @@ class TestFileExchangeWindow : public QObject {
              qPrintable(m_prompts.messages[0]));
     QCOMPARE(f().StatusBar1->currentMessage(), QStringLiteral(" The instrument did not answer"));
     QCOMPARE(allCells(f().Grid), rowsBefore);
-    QVERIFY(!f().State.DataLoaded);
+    QVERIFY(!f().document().hasMeasurements());
     QVERIFY(f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(!f().Grid.rangeSelect());
@@ -353,7 +353,7 @@ class TestFileExchangeWindow : public QObject {
     QCOMPARE(f().State.SelectedPort, NoPortSelected);
     QCOMPARE(f().Grid.cell(0, 0), FileNameHeader);
     QVERIFY(f().Grid.cell(1, 0).isEmpty());
-    QVERIFY(!f().State.DataLoaded);
+    QVERIFY(!f().document().hasMeasurements());
     QVERIFY(!f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(f().StatusBar1->currentMessage().contains(QStringLiteral("lost")));
@@ -431,7 +431,7 @@ class TestCraftedAnswers : public QObject {
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY(m_prompts.messages[0].contains(QStringLiteral("1.234")));
     QCOMPARE(m_pty.readFor(1, 50), QByteArray());
-    QVERIFY(!m_form->State.DataLoaded);
+    QVERIFY(!m_form->document().hasMeasurements());
   }
 
   // A deletion the instrument refuses: its words are shown, the list is usable.
@@ -524,7 +524,7 @@ class TestCraftedAnswers : public QObject {
     QVERIFY(!m_form->Exchange->checkSilence());
     QVERIFY(m_prompts.messages.isEmpty());
     QCOMPARE(allCells(m_form->Grid), loaded);
-    QVERIFY(m_form->State.DataLoaded);
+    QVERIFY(m_form->document().hasMeasurements());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu1);
     QVERIFY(m_form->N13->isEnabled());
 
@@ -554,7 +554,7 @@ class TestCraftedAnswers : public QObject {
     QCOMPARE(m_form->StatusBar1->currentMessage(),
              QStringLiteral(" Connection to the instrument lost"));
     QCOMPARE(allCells(m_form->Grid), before);
-    QVERIFY(!m_form->State.DataLoaded);
+    QVERIFY(!m_form->document().hasMeasurements());
     QVERIFY(!m_form->Exchange->underWay());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
   }
@@ -573,7 +573,7 @@ class TestCraftedAnswers : public QObject {
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("count 2")),
              qPrintable(m_prompts.messages[0]));
     QCOMPARE(allCells(m_form->Grid), before);
-    QVERIFY(!m_form->State.DataLoaded);
+    QVERIFY(!m_form->document().hasMeasurements());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
   }
 };

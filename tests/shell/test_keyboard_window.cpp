@@ -114,8 +114,9 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
 {
   TForm1& f = *m_form;
   if (downloaded) {  // with the "Return" row above the counts
-    fillGrid(f.Grid, threeLongRecords());
-    f.Grid.setCell(1, 0, ReturnText);
+    QVector<GridRow> rows = gridRows(threeLongRecords());
+    rows[1].cell[0] = ReturnText;
+    f.document().loadMeasurements(std::move(rows), DataOrigin());
     f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
   } else {
     m_window.load(threeLongRecords());

@@ -30,14 +30,14 @@ QStringList captionsOf(const QList<QAction*>& actions)
 }
 
 // n counts in rows 2..n+1, no separators.
-void fillCounts(MeasurementGrid& grid, int n)
+QVector<GridRow> countRows(int n)
 {
   QVector<GridRow> rows(n + 2);
   rows[0].cell = {TimeHeader, BrHeader};
   for (int r = 2; r < n + 2; ++r)
     rows[r].cell = {MeasurementGrid::countNumberCell(r, QStringLiteral("10:00:00")),
                     QStringLiteral("05,43")};
-  grid.replaceRows(rows);
+  return rows;
 }
 
 }  // namespace
@@ -47,7 +47,9 @@ class TestMainWindow : public QObject {
  private Q_SLOTS:
   void init()
   {
-    m_form = std::make_unique<TForm1>(m_prompts, m_clock);
+    m_form.reset();
+    m_document = std::make_unique<MeasurementDocument>();
+    m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
     m_form->show();
   }
   void cleanup() { m_form.reset(); }
@@ -84,7 +86,7 @@ class TestMainWindow : public QObject {
       QVERIFY2(!a->isChecked(), qPrintable(a->text()));
     QVERIFY(!f.StringGrid1->isEnabled());
     QCOMPARE(f.Grid.cell(0, 0), QStringLiteral(" File name"));
-    QVERIFY(!f.State.DataLoaded);
+    QVERIFY(!f.document().hasMeasurements());
     QCOMPARE(f.Analysis().records, 0);
     QCOMPARE(f.ScrollBar7->maximum(), 1);
     QCOMPARE(f.State.SelectedPort, QStringLiteral("No port selected"));
@@ -111,12 +113,12 @@ class TestMainWindow : public QObject {
     QFETCH(double, xMax);
     TForm1& f = *m_form;
     f.Chart1->bottomAxis().setRange(300, 400);
-    fillCounts(f.Grid, counts);
+    f.document().loadMeasurements(countRows(counts), DataOrigin());
     f.rebuild().enterMeasurementMode(QStringLiteral("data.csv    Records count: 1"), true);
     QCOMPARE(f.Chart1->bottomAxis().minimum(), 0.0);
     QCOMPARE(f.Chart1->bottomAxis().maximum(), xMax);
     QCOMPARE(f.Analysis().records, 1);
-    QVERIFY(f.State.DataLoaded);
+    QVERIFY(f.document().hasMeasurements());
     QVERIFY(f.N13->isEnabled());
     QVERIFY(f.Grid.rangeSelect());
     QVERIFY(f.Grid.isRowHidden(1));
@@ -153,8 +155,9 @@ class TestMainWindow : public QObject {
   void downloadKeepsReturnRowVisible()
   {
     TForm1& f = *m_form;
-    fillCounts(f.Grid, 5);
-    f.Grid.setCell(1, 0, ReturnText);
+    QVector<GridRow> rows = countRows(5);
+    rows[1].cell[0] = ReturnText;
+    f.document().loadMeasurements(std::move(rows), DataOrigin());
     f.StringGrid1->setPopupMenu(f.PopupMenu1);
     f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
     QVERIFY(!f.Grid.isRowHidden(1));
@@ -189,6 +192,7 @@ class TestMainWindow : public QObject {
  private:
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
   std::unique_ptr<TForm1> m_form;
 };
 

@@ -41,7 +41,8 @@ namespace {
 struct ShownWindow {
   QtPrompts prompts;
   FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-  TForm1 form{prompts, clock};
+  MeasurementDocument document;
+  TForm1 form{document, prompts, clock};
   ShownWindow()
   {
     prompts.setOwner(&form);
@@ -245,7 +246,7 @@ class TestQtPrompts : public QObject {
     if (kind == QLatin1String("open")) {
       putFile(dir.filePath(name), "10:42:05;05,43\r\nthis is no count\r\n");
       form.LoadMeasurementFile(dir.filePath(name));
-      QVERIFY(!form.State.DataLoaded);
+      QVERIFY(!form.document().hasMeasurements());
     } else {
       prompts.question(SavingCaption, appendQuestionText(name),
                        {Answer::Yes, Answer::No, Answer::Retry}, Answer::Yes,

@@ -334,14 +334,16 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
   // The options change only what the series hold, never the grid; the record
   // display's circular values follow the line series.
   TForm1& f = *m_form;
-  f.Stress.StressZeroBr = 5.0;
-  f.Stress.StressSlope = 100.0;
+  StressLaw law = f.Stress;
+  law.StressZeroBr = 5.0;
+  law.StressSlope = 100.0;
+  f.document().setStressLaw(law);
   load(threeRecords());
   QStringList before;
   for (int r = 0; r < f.Grid.RowCount(); ++r)
     before << f.Grid.cell(r, 0) + u'|' + f.Grid.cell(r, 1);
-  f.Converttostress1->setChecked(true);
-  f.N33->setChecked(true);
+  f.document().setStress(true);
+  f.document().setRemoveTrend(true);
   f.FillLinearChart();
   QCOMPARE(f.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 1000.0);
@@ -353,8 +355,8 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
     QCOMPARE(f.CircularSeries(0)->y(i), line->y(26 + i));
   QVERIFY(f.Label2->text().startsWith(QStringLiteral("S max =1050,0 MPa")));
 
-  f.Converttostress1->setChecked(false);
-  f.N33->setChecked(false);
+  f.document().setStress(false);
+  f.document().setRemoveTrend(false);
   f.FillLinearChart();
   QCOMPARE(f.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(f.LinearSeries(0)->y(26), 10.0);
@@ -378,7 +380,7 @@ void TestRecordDisplayWindow::toolAndWindowAgree()
   }
   TForm1& f = *m_form;
   f.LoadMeasurementFile(path);
-  QVERIFY(f.State.DataLoaded);
+  QVERIFY(f.document().hasMeasurements());
 
   const QStringList stats = toolLines({QStringLiteral("stats"), path});
   QCOMPARE(stats.value(0), QStringLiteral("records=") + QString::number(f.Analysis().records));

@@ -36,6 +36,7 @@ class TestSettingsWindow : public QObject {
   void badValuesStartWithDefaults();
   void unusableStressItemAppliesRowOne();
   void closeWritesWhatIsInForce();
+  void optionsAreTheDocuments();
   void failedWriteKeepsTheOldFile();
   void closeWithAnInstrumentConnected();
 
@@ -47,6 +48,7 @@ class TestSettingsWindow : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
   std::unique_ptr<TForm1> m_form;
 };
 
@@ -71,7 +73,9 @@ void TestSettingsWindow::start(const QByteArray& config)
 {
   if (!config.isEmpty())
     putFile(configPath(), config);
-  m_form = std::make_unique<TForm1>(m_prompts, m_clock);
+  m_form.reset();
+  m_document = std::make_unique<MeasurementDocument>();
+  m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
   m_form->show();
   m_form->Form4 = new TForm4(m_form.get());
   m_form->ApplySettingsFile();
@@ -271,6 +275,48 @@ void TestSettingsWindow::closeWritesWhatIsInForce()
   QCOMPARE(s.DB, m_dir->path() + u'/');
   QCOMPARE(s.X, 17);  // kept as read
   QCOMPARE(s.dY, 2);
+}
+
+// The options are read into the document, the window shows them, and what the
+// document holds when the window closes is what is written, whoever set it.
+void TestSettingsWindow::optionsAreTheDocuments()
+{
+  start(installedFile(dataFolder()));
+  TForm1& f = *m_form;
+  const MeasurementOptions& o = f.document().options();
+  QVERIFY(o.transpose);
+  QVERIFY(o.arrangeByRecord);
+  QVERIFY(!o.removeTrend);
+  QCOMPARE(o.law.AppliedStressItem, 7);
+  QCOMPARE(o.grid, (CustomGrid{17, 5, 1, 2}));
+
+  f.document().setRemoveTrend(true);
+  f.document().setStress(true);
+  f.document().setTranspose(false);
+  f.document().setCustomGrid({40, 9, 3, 4});
+  QVERIFY(f.N33->isChecked());
+  QVERIFY(f.Converttostress1->isChecked());
+  QCOMPARE(f.Chart1->titleText(), QStringLiteral("         S, MPa"));
+  QVERIFY(!f.N34->isChecked());
+  // Each bar moved, and its handler ran as for a user's move.
+  QCOMPARE(f.ScrollBar6->value(), 40);
+  QCOMPARE(f.ScrollBar3->value(), 40);
+  QCOMPARE(f.Panel20->caption(), QStringLiteral("40"));
+  QCOMPARE(f.ScrollBar5->value(), 101 - 9);
+  QCOMPARE(f.Panel18->caption(), QStringLiteral("9"));
+  QCOMPARE(f.Panel25->caption(), QStringLiteral("3"));
+  QCOMPARE(f.Panel26->caption(), QStringLiteral("4"));
+  // And a bar the user moves changes the document.
+  f.ScrollBar8->setValue(7);
+  QCOMPARE(o.grid.dx, 7);
+
+  f.close();
+  const ProfileSettings s = ReadProfileSettings(Profile::read(configPath()), QString());
+  QVERIFY(s.Approximate);
+  QVERIFY(s.CvtToStress);
+  QVERIFY(!s.Transpose);
+  QVERIFY(s.Pages);
+  QCOMPARE((CustomGrid{s.X, s.Y, s.dX, s.dY}), (CustomGrid{40, 9, 7, 4}));
 }
 
 void TestSettingsWindow::failedWriteKeepsTheOldFile()

@@ -72,7 +72,7 @@ void TestStressCommands::convertWithoutDataSwitchesOnlyTheTitle()
   f.N33->trigger();
   QVERIFY(f.N33->isChecked());
   QVERIFY(f.Grid.isFileListHeader());
-  QVERIFY(!f.State.DataLoaded);
+  QVERIFY(!f.document().hasMeasurements());
   QVERIFY(m_prompts->messages.isEmpty());
 }
 
@@ -105,7 +105,9 @@ void TestStressCommands::stressTableAtStart()
   if (file != "<unreadable>")
     putFile(path, file);
   TForm1& f = *m_form;
-  f.Stress.AppliedStressItem = storedItem;
+  StressLaw stored = f.Stress;
+  stored.AppliedStressItem = storedItem;
+  f.document().setStressLaw(stored);
 
   TForm4 form4(&f);
   QCOMPARE(form4.Table.RowCount(), items + 1);
@@ -135,7 +137,7 @@ void TestStressCommands::optionsRedrawTheLoadedData()
           "10:00:00;01,00\r\n10:00:01;01,10\r\n10:00:02;01,20\r\n10:00:03;01,30\r\n"
           "10:00:04;01,40\r\n\r\n10:00:06;01,00\r\n10:00:07;01,50\r\n10:00:08;01,20\r\n");
   f.LoadMeasurementFile(path);
-  QVERIFY(f.State.DataLoaded);
+  QVERIFY(f.document().hasMeasurements());
   const QVector<double> raw = {1.0, 1.1, 1.2, 1.3, 1.4, 1.0, 1.5, 1.2};
   const QVector<double> flat = {1.2, 1.2, 1.2, 1.2, 1.2, 1.0, 1.5, 1.2};
   auto mpa = [](QVector<double> v) {

@@ -103,7 +103,9 @@ void TestStressDbWindow::cleanup()
 void TestStressDbWindow::start(const QByteArray& file, int applied)
 {
   putFile(m_dir->filePath("Stress_DB.csv"), file);
-  f().Stress.AppliedStressItem = applied;
+  StressLaw stored = f().Stress;
+  stored.AppliedStressItem = applied;
+  f().document().setStressLaw(stored);
   m_form4 = std::make_unique<TForm4>(m_form.get());
   f().Form4 = m_form4.get();
   QCOMPARE(f().Stress.AppliedStressItem, applied);
@@ -511,7 +513,8 @@ void TestStressDbWindow::markerIsPaintedInItsRowAndScrollsWithIt()
 void TestStressDbWindow::failedApplyShowsTheRealMessageBox()
 {
   QtPrompts real;
-  TForm1 form(real, *m_clock);
+  MeasurementDocument document;
+  TForm1 form(document, real, *m_clock);
   real.setOwner(&form);
   form.show();
   putFile(m_dir->filePath("Stress_DB.csv"), DefaultFile + "Flat;1,50;300;1,50;\r\n");

@@ -41,6 +41,7 @@ struct Bench {
   QTemporaryDir dir;
   ScriptedPrompts prompts;
   InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
+  MeasurementDocument document;  // outlives the window
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm3> dialog;
   std::unique_ptr<PtyInstrument> device = PtyInstrument::create(Identity, ClockAnswer);
@@ -48,7 +49,7 @@ struct Bench {
   Bench()
   {
     ProgramFolder::setOverride(dir.path());
-    form = std::make_unique<TForm1>(prompts, clock);
+    form = std::make_unique<TForm1>(document, prompts, clock);
     dialog = std::make_unique<TForm3>(form.get());
     form->Form3 = dialog.get();
     auto* ports = new FakePortEnumeration;
@@ -90,11 +91,11 @@ struct Bench {
     for (int r = 2; r <= 4; ++r)
       rows[r].cell = {MeasurementGrid::countNumberCell(r, QStringLiteral("10:00:0%1").arg(r - 1)),
                       br[r - 2]};
-    form->Grid.replaceRows(std::move(rows));
+    document.loadMeasurements(
+        std::move(rows), DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
+                                                    QStringLiteral("PIPE_3  .csv"), clock.now()));
     form->StringGrid1->setEnabled(true);
     form->StringGrid1->setPopupMenu(form->PopupMenu1);
-    form->State.Origin = DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
-                                                    QStringLiteral("PIPE_3  .csv"), clock.now());
     form->rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
   }
   // "Delete count(s)" on the second count.
@@ -117,6 +118,8 @@ class TestUnsavedChanges : public QObject {
   void asksBeforeMeasurementsLeave_data();
   void asksBeforeMeasurementsLeave();
   void noQuestionWithoutEdits();
+  void undoFollowsTheSavedData_data();
+  void undoFollowsTheSavedData();
 };
 
 void TestUnsavedChanges::captionMarksUnsavedEdits()
@@ -177,7 +180,7 @@ void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
   } else {
     f.N131Click();
   }
-  QCOMPARE(f.State.Changed, !cleared);
+  QCOMPARE(f.document().changed(), !cleared);
   QCOMPARE(f.windowTitle(), cleared ? Caption : MarkedCaption);
 }
 
@@ -238,7 +241,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
 
   const bool goesOn = saveChosen || answer == Answer::Discard;
   if (command == QLatin1String("Open file")) {
-    QCOMPARE(f.State.Origin.path, goesOn ? other : QString());
+    QCOMPARE(f.document().origin().path, goesOn ? other : QString());
     QCOMPARE(b.prompts.openRequests.size(), goesOn ? 1 : 0);
   } else if (command == QLatin1String("close window")) {
     QCOMPARE(f.isVisible(), !goesOn);
@@ -252,7 +255,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     // The edited counts stay as they were, still marked, still editable.
     QCOMPARE(f.Grid.RowCount(), 4);
     QCOMPARE(f.Grid.cell(3, 1), QStringLiteral("06,10"));
-    QVERIFY(f.State.DataLoaded);
+    QVERIFY(f.document().hasMeasurements());
     QCOMPARE(f.StringGrid1->popupMenu(), f.PopupMenu1);
     QCOMPARE(f.windowTitle(), MarkedCaption);
   }
@@ -276,6 +279,48 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
   f.close();
   QVERIFY(!f.isVisible());
   QVERIFY(b.prompts.questions.isEmpty());
+}
+
+void TestUnsavedChanges::undoFollowsTheSavedData_data()
+{
+  // Steps through Edit (u, r), "Delete count(s)" (d), "Insert separator" (i)
+  // and "Save..." > "All data" to a new file (s); then whether closing asks.
+  QTest::addColumn<QString>("steps");
+  QTest::addColumn<bool>("asks");
+  QTest::newRow("edit undone") << "d u" << false;
+  QTest::newRow("edit undone and redone") << "d u r" << true;
+  QTest::newRow("saved, edit undone") << "d s u" << true;
+  QTest::newRow("saved, undone, redone") << "d s u r" << false;
+  QTest::newRow("saved, undone, another edit, undone") << "d s u i u" << true;
+}
+
+// The mark says whether what is shown differs from what was loaded or saved:
+// Undo back to that state clears it, and closing then goes without a question.
+void TestUnsavedChanges::undoFollowsTheSavedData()
+{
+  QFETCH(QString, steps);
+  QFETCH(bool, asks);
+  Bench b;
+  TForm1& f = *b.form;
+  b.download();
+  for (const QString& step : steps.split(u' ')) {
+    if (step == u"d") {
+      b.deleteSecondCount();
+    } else if (step == u"i") {
+      f.StringGrid1->selectGridRows(3, 3);
+      f.MenuItem16->trigger();
+    } else if (step == u"s") {
+      b.prompts.saveAnswers << b.file("saved.csv");
+      f.N131->trigger();
+    } else {
+      (step == u"u" ? f.Undo1 : f.Redo1)->trigger();
+    }
+  }
+  QCOMPARE(f.windowTitle(), asks ? MarkedCaption : Caption);
+  b.prompts.questionAnswers << Answer::Cancel;
+  f.close();
+  QCOMPARE(b.prompts.questions.size(), asks ? 1 : 0);
+  QCOMPARE(f.isVisible(), asks);
 }
 
 QTEST_MAIN(TestUnsavedChanges)

@@ -380,7 +380,8 @@ void TestViewsWindow::circularZoomButtons()
 void TestViewsWindow::paletteColourThroughTheRealDialog()
 {
   QtPrompts real;
-  TForm1 form(real, m_clock);
+  MeasurementDocument document;
+  TForm1 form(document, real, m_clock);
   real.setOwner(&form);
   form.show();
   QTimer::singleShot(50, [] {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window as most window tests need it: scripted prompts, a clock
-// that stands still, a fresh, shown window for every test function and, for
-// tests that write files, a program folder of its own.
+// that stands still, a fresh document and a fresh, shown window over it for
+// every test function and, for tests that write files, a program folder of
+// its own.
 
 #include "analysis/test_statistics_grid.h"
 #include "charts/chart.h"
@@ -28,7 +29,9 @@ class BasicMainWindowFixture {
   void start()
   {
     prompts = PromptsT();
-    form = std::make_unique<TForm1>(prompts, clock);
+    form.reset();
+    document = std::make_unique<MeasurementDocument>();
+    form = std::make_unique<TForm1>(*document, prompts, clock);
     form->show();
   }
   // From init() of tests that leave files behind: start() in an empty program
@@ -45,6 +48,7 @@ class BasicMainWindowFixture {
   void stop()
   {
     form.reset();
+    document.reset();
     if (dir) {
       ProgramFolder::setOverride({});
       dir.reset();
@@ -56,12 +60,14 @@ class BasicMainWindowFixture {
   // Counts on display as if a file had just been opened (cells as fillGrid).
   void load(const QStringList& cells)
   {
-    fillGrid(form->Grid, cells);
+    document->loadMeasurements(gridRows(cells), DataOrigin());
     form->rebuild().enterMeasurementMode(QStringLiteral("loaded"), true);
   }
 
   PromptsT prompts;
   FixedClock clock;
+  // Declared before the window, which it outlives.
+  std::unique_ptr<MeasurementDocument> document;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<QTemporaryDir> dir;  // from startInNewFolder()
 

@@ -56,10 +56,12 @@ bool applyStress(const ExportCliOptions& o, TForm1& form, TForm4& form4, QTextSt
   const auto items = ReadStressItems(db, &reason);
   if (items)
     form4.Table.replaceItems(*items);
-  if (!items || !ApplyStressItem(form4.Table, o.stressRow, &form.Stress, &reason)) {
+  StressLaw law = form.Stress;
+  if (!items || !ApplyStressItem(form4.Table, o.stressRow, &law, &reason)) {
     err << db << ": " << reason.section(u'\n', 0, 0).simplified() << Qt::endl;
     return false;
   }
+  form.document().setStressLaw(law);
   form.Converttostress1->setChecked(true);
   form.Converttostress1Click();
   return true;
@@ -73,7 +75,7 @@ bool setUp(const ExportCliOptions& o, TForm1& form, TForm4& form4, ToolPrompts& 
     return false;
   }
   form.LoadMeasurementFile(o.file);
-  if (prompts.messages > 0 || !form.State.DataLoaded)
+  if (prompts.messages > 0 || !form.document().hasMeasurements())
     return false;
   if (o.removeTrend) {
     form.N33->setChecked(true);
@@ -181,7 +183,8 @@ int runRenderedCommand(const ExportCliOptions& o, int argc, char** argv)
   }
   ToolPrompts prompts(err);
   SystemClock clock;
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   TForm4 form4(&form);
   form.Form4 = &form4;
   form.show();

@@ -62,14 +62,15 @@ int main(int argc, char** argv)
   QDir().mkpath(folder);
   NoPrompts prompts;
   SystemClock clock;
-  TForm1 form(prompts, clock);
+  MeasurementDocument document;
+  TForm1 form(document, prompts, clock);
   TForm4 form4(&form);
   form.Form4 = &form4;
   form.resize(1000, 560);
   form.show();
   QApplication::processEvents();
   form.LoadMeasurementFile(demo);
-  if (prompts.messages > 0 || !form.State.DataLoaded)
+  if (prompts.messages > 0 || !form.document().hasMeasurements())
     return 1;
   if (!save(&form, folder + QStringLiteral("/main_window.png")))
     return 1;
