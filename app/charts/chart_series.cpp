@@ -80,9 +80,14 @@ void ChartSeries::removeAt(int i)
 void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls)
 {
   const qsizetype n = std::min(xs.size(), ys.size());
-  xs.resize(n);
-  ys.resize(n);
-  nulls.resize(n);  // new entries are false
+  // Resizing a vector shared with its caller copies it, even to its own size;
+  // the points handed over are usually kept by the caller too.
+  if (xs.size() != n)
+    xs.resize(n);
+  if (ys.size() != n)
+    ys.resize(n);
+  if (nulls.size() != n)
+    nulls.resize(n);  // new entries are false
   m_xs = std::move(xs);
   m_ys = std::move(ys);
   m_nulls = std::move(nulls);
