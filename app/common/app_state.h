@@ -6,8 +6,6 @@
 
 #include <QString>
 
-inline const QString NoPortSelected = QStringLiteral("No port selected");
-
 struct AppState {
   bool DataLoaded = false;
   int RecordsCount = 0;
@@ -16,17 +14,6 @@ struct AppState {
   double RangeMean = 0.0;
   double CurrentMean = 0.0;
   int ShownRowCount = 0;
-  unsigned char DialogueState = 2;
-  QString SelectedPort = NoPortSelected;
-  // The connected instrument as the device list named it when Connect was
-  // pressed; the list's current row may since show another one.
-  QString ConnectedInstrument;
-  unsigned char SerialValueCount = 0;
-  QString ReceiveBuffer;
-  QString LoadingFileName;
-  int ExpectedBytes = 0;
-  int ReceivedBytes = 0;
-  QString DeletingFileName;  // the file whose deletion was last sent
   // Where the measurements on display came from; empty in file-list mode.
   DataOrigin Origin;
   // The measurements were edited since they were loaded or last saved whole.

@@ -58,8 +58,6 @@ int runApplication(int argc, char** argv)
   form1.Grid.setCell(0, 1, SizeHeader);
   form3.setListHeaders(QStringLiteral(" Device name"), QStringLiteral(" Port"),
                        QStringLiteral(" Date and time"));
-  form1.State.SelectedPort = NoPortSelected;
-  form1.State.DialogueState = 2;
   form1.ApplySettingsFile();
 
   splash.restyleAsAbout();
