@@ -4,18 +4,15 @@
 #include "device/device_probe.h"
 #include "device/instrument_session.h"
 #include "device/port_enumeration.h"
-#include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
 #include "shell/plain_tool_tip.h"
-#include "shell/view_rebuild.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>

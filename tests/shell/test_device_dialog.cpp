@@ -296,6 +296,7 @@ void TestDeviceDialog::refusedPort()
   const QString group = portGroup(refused.path());
   QCOMPARE(b.rows(), QStringList{" No permission|" + refused.path() + "|Join group " + group});
   QVERIFY(b.dialog.StringGrid1->item(0, 0)->toolTip().contains("usermod -aG " + group));
+  QCOMPARE(b.dialog.devices().row(0).status, PortStatus::NoPermission);
   QVERIFY(b.dialog.Button1->isEnabled());
 
   // Connect says what happened and how to fix it; the dialog stays open.
@@ -328,6 +329,9 @@ void TestDeviceDialog::portHeldByAnotherProgram()
   QCOMPARE(b.rows(), (QStringList{" RZ-37m  SN12345|" + free.path() + "|" + DeviceClock,
                                   " Port in use|" + held.path() + "|Close the other program"}));
   QVERIFY(b.dialog.StringGrid1->item(1, 0)->toolTip().contains("Close it"));
+  QCOMPARE(b.dialog.devices().row(0).status, PortStatus::Found);
+  QCOMPARE(b.dialog.devices().row(0).serialNumber, QStringLiteral("12345"));
+  QCOMPARE(b.dialog.devices().row(1).status, PortStatus::InUse);
   b.select(1);
   b.dialog.Button1Click();
   QCOMPARE(b.form.session().selectedPort(), free.path());
