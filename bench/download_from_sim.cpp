@@ -9,6 +9,7 @@
 #include "common/prompts.h"
 #include "device/com_port.h"
 #include "device/instrument_protocol.h"
+#include "device/instrument_session.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/view_rebuild.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
     QElapsedTimer elapsed;
     elapsed.start();
     form.StringGrid1DblClick();
-    current.answerBytes = form.State.ExpectedBytes;
+    current.answerBytes = form.session().expectedBytes();
     if (!waitFor(
             app, [&] { return form.Grid.cell(0, 0) == TimeHeader; }, 60000)) {
       std::fprintf(stderr, "the download did not complete\n");

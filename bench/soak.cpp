@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "device/com_port.h"
 #include "device/file_exchange.h"
+#include "device/instrument_session.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 
@@ -186,7 +187,7 @@ struct Soak {
     form.StringGrid1DblClick();
     if (fault == Kill) {
       waitFor(
-          app, [&] { return form.State.ReceivedBytes > 0; }, 2000);
+          app, [&] { return form.session().receivedBytes() > 0; }, 2000);
       sim.stop(true);
     }
     auto ended = [&] { return arrived() || prompts.messages > messagesBefore; };

@@ -14,6 +14,7 @@ struct DataOrigin {
   QString serialNumber;    // as the instrument gives it, "00417"; may be empty
   QString instrumentFile;  // the file's name in the instrument's memory
   QDateTime received;      // when the download was complete
+  QString port;            // the serial port the download came through
 
   // Nothing is loaded.
   bool empty() const { return path.isEmpty() && instrumentFile.isEmpty(); }

@@ -1,23 +1,18 @@
 #include "shell/device_dialog.h"
 
 #include "common/prompts.h"
-#include "device/com_port.h"
 #include "device/device_probe.h"
-#include "device/file_exchange.h"
-#include "device/instrument_protocol.h"
+#include "device/instrument_session.h"
 #include "device/port_enumeration.h"
-#include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
 #include "shell/plain_tool_tip.h"
-#include "shell/view_rebuild.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -38,8 +33,9 @@ const QString DisconnectCaption = QStringLiteral("Disconnect");
 // instrument's row.
 class DeviceListDelegate : public QStyledItemDelegate {
  public:
-  DeviceListDelegate(const AppState& state, QTableWidget* list)
-      : QStyledItemDelegate(list), m_state(state), m_list(list)
+  DeviceListDelegate(const InstrumentSession& session, const DeviceListModel& devices,
+                     QTableWidget* list)
+      : QStyledItemDelegate(list), m_session(session), m_devices(devices)
   {
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -48,16 +44,16 @@ class DeviceListDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != 0)
       return;
-    const QTableWidgetItem* port = m_list->item(index.row(), 1);
-    if (port == nullptr || port->text() != m_state.SelectedPort)
+    const QString port = m_devices.row(index.row()).port;
+    if (port.isEmpty() || port != m_session.selectedPort())
       return;
     painter->fillRect(QRect(option.rect.left(), option.rect.top(), BarWidth, RowHeight),
                       QColor(0, 255, 0));
   }
 
  private:
-  const AppState& m_state;
-  QTableWidget* m_list;
+  const InstrumentSession& m_session;
+  const DeviceListModel& m_devices;
 };
 
 }  // namespace
@@ -65,6 +61,7 @@ class DeviceListDelegate : public QStyledItemDelegate {
 TForm3::TForm3(TForm1* form)
     : QDialog(form, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       m_form(*form),
+      m_session(form->session()),
       m_ports(std::make_unique<SystemPortEnumeration>())
 {
   setWindowTitle(QStringLiteral("Connect to device"));
@@ -104,7 +101,7 @@ void TForm3::createControls()
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   StringGrid1->setWordWrap(false);
-  StringGrid1->setItemDelegate(new DeviceListDelegate(m_form.State, StringGrid1));
+  StringGrid1->setItemDelegate(new DeviceListDelegate(m_session, m_devices, StringGrid1));
   StringGrid1->installEventFilter(this);
   // The table's first data row is the list's row 1.
   StringGrid1->setCurrentCell(0, 0);
@@ -118,6 +115,7 @@ void TForm3::createControls()
   connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
   connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+  connect(&m_devices, &DeviceListModel::changed, this, &TForm3::showDevices);
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this,
           [this](int row) { StringGrid1SelectCell(row + 1); });
@@ -171,12 +169,6 @@ void TForm3::showAtMainWindowCentre()
 }
 
 // List rows count from 1 (row 0 is the header); the table's rows from 0.
-QString TForm3::cellText(int row, int col) const
-{
-  const QTableWidgetItem* item = StringGrid1->item(row - 1, col);
-  return item != nullptr ? item->text() : QString();
-}
-
 void TForm3::setCellText(int row, int col, const QString& text, const QString& tip)
 {
   QTableWidgetItem* item = StringGrid1->item(row - 1, col);
@@ -188,96 +180,77 @@ void TForm3::setCellText(int row, int col, const QString& text, const QString& t
   item->setToolTip(plainToolTip(tip));
 }
 
-int TForm3::RefreshDeviceList(int known)
+bool TForm3::busy() const
 {
-  const SerialPortScan scan = m_ports->scan();
-  const int n = scan.serialPortCount;
-  if (n != known)
-    probeAll(scan.candidates);
-  StringGrid1SelectCell(StringGrid1->currentRow() + 1);
-  return n;
+  return m_session.busy();
 }
 
-void TForm3::probeAll(const QStringList& candidates)
+void TForm3::showDevices()
 {
-  m_busy = true;
-  bool clockSettingAllowed = true;
-  // Renaming an open port would reopen it, and a refusal there would end the
-  // whole refresh; every port is opened by its own probe instead.
-  m_form.ClosePort();
-  DeviceProbe probe(*m_form.ComPort1, m_form.clock());
-  int found = 0;
-  for (const QString& name : candidates) {
-    ++found;
-    StringGrid1->setRowCount(found);
-    const PortProbeResult r = probe.probe(name);
-    const QString tip =
-        r.accessDenied ? accessAdvice(name) : (r.inUse ? inUseAdvice(name, r.holders) : QString());
-    if (r.device)
-      setCellText(found, 0, *r.device, tip);
-    if (r.port)
-      setCellText(found, 1, *r.port, tip.isEmpty() ? name : tip);
-    if (r.clock)
-      setCellText(found, 2, *r.clock, tip);
-    if (r.clock == NoAnswerText)
-      clockSettingAllowed = false;
-  }
-  if (found == 0) {
-    clockSettingAllowed = false;
+  if (m_devices.rowCount() == 0) {
     StringGrid1->setRowCount(1);
     setCellText(1, 0, NoDeviceFoundText);
     setCellText(1, 1, QString());
     setCellText(1, 2, QString());
+    return;
   }
-  Button2->setEnabled(clockSettingAllowed);
-  m_busy = false;
+  StringGrid1->setRowCount(m_devices.rowCount());
+  for (int i = 0; i < m_devices.rowCount(); ++i) {
+    const DeviceRow& d = m_devices.rows()[i];
+    setCellText(i + 1, 0, d.deviceText, d.advice);
+    setCellText(i + 1, 1, d.portText(), d.advice.isEmpty() ? d.port : d.advice);
+    setCellText(i + 1, 2, d.clockText, d.advice);
+  }
+}
+
+int TForm3::RefreshDeviceList(int known)
+{
+  const SerialPortScan scan = m_ports->scan();
+  const int n = scan.serialPortCount;
+  if (n != known) {
+    m_session.probe(m_devices, scan.candidates);
+    Button2->setEnabled(m_devices.clockSettingAllowed());
+  }
+  m_devices.setSerialPortCount(n);
+  StringGrid1SelectCell(StringGrid1->currentRow() + 1);
+  return n;
 }
 
 void TForm3::StringGrid1SelectCell(int row)
 {
   // A port another program holds cannot be connected until it is let go.
-  if (cellText(row, 2) == NoAnswerText || cellText(row, 0) == NoDeviceFoundText ||
-      isPortInUseText(cellText(row, 0)) || cellText(row, 1).isEmpty()) {
+  const DeviceRow device = m_devices.row(row - 1);
+  if (!device.connectable) {
     // The caption of a row selected before must not stay: "Disconnect" on a
     // row that cannot be connected would disconnect the instrument in use.
+    m_disconnects = false;
     Button1->setEnabled(false);
     Button1->setText(ConnectCaption);
     return;
   }
+  m_disconnects = device.port == m_session.selectedPort();
   Button1->setEnabled(true);
-  Button1->setText(cellText(row, 1) == m_form.State.SelectedPort ? DisconnectCaption
-                                                                 : ConnectCaption);
+  Button1->setText(m_disconnects ? DisconnectCaption : ConnectCaption);
 }
 
 void TForm3::Timer1Timer()
 {
-  if (m_busy)
+  if (busy())
     return;
   const int row = StringGrid1->currentRow();
-  m_form.State.SerialValueCount =
-      static_cast<unsigned char>(RefreshDeviceList(m_form.State.SerialValueCount));
+  RefreshDeviceList(m_devices.serialPortCount());
   if (row >= 0 && row < StringGrid1->rowCount())
     StringGrid1->setCurrentCell(row, 0);
 }
 
 void TForm3::Button3Click()
 {
-  if (m_busy)
+  if (busy())
     return;
-  m_form.State.SerialValueCount = static_cast<unsigned char>(RefreshDeviceList(0));
-  reopenSelectedPort();
-}
-
-void TForm3::reopenSelectedPort()
-{
-  if (m_form.State.SelectedPort == NoPortSelected)
-    return;
-  try {
-    m_form.ComPort1->setPort(m_form.State.SelectedPort);
-    m_form.ComPort1->Open();
-  } catch (const EComPort& error) {
-    showPortError(portErrorMessage(error));
-  }
+  RefreshDeviceList(0);
+  const QString failure = m_session.reopen();
+  if (!failure.isEmpty())
+    showPortError(failure);
 }
 
 void TForm3::showPortError(const QString& message)
@@ -287,13 +260,9 @@ void TForm3::showPortError(const QString& message)
 
 void TForm3::FormClose()
 {
-  if (m_form.State.SelectedPort != NoPortSelected) {
-    try {
-      m_form.ComPort1->setPort(m_form.State.SelectedPort);
-    } catch (const EComPort& error) {
-      showPortError(portErrorMessage(error));
-    }
-  }
+  const QString failure = m_session.renamePortToLink();
+  if (!failure.isEmpty())
+    showPortError(failure);
   Timer1->stop();
 }
 
@@ -329,62 +298,31 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
 
 void TForm3::Button1Click()
 {
-  if (m_busy)
+  if (busy())
     return;
-  if (Button1->text() == DisconnectCaption)
+  if (m_disconnects)
     disconnectInstrument();
   else
     ConnectSelected();
-}
-
-void TForm3::endExchange()
-{
-  // The user has left whatever the instrument was still answering; its
-  // silence later is no failure to report, and the grid is not put back.
-  if (m_form.Exchange != nullptr)
-    m_form.EndExchange();
 }
 
 void TForm3::ConnectSelected()
 {
   // A row without a port, or one another program holds, names nothing to
   // connect to: the connected instrument stays as it is.
-  const int row = StringGrid1->currentRow() + 1;
-  if (cellText(row, 1).isEmpty() || isPortInUseText(cellText(row, 0)))
+  const DeviceRow device = m_devices.row(StringGrid1->currentRow());
+  if (device.port.isEmpty() || device.status == PortStatus::InUse)
     return;
   if (!m_form.MayDiscardMeasurements())
     return;
-  endExchange();
-  m_form.ClosePort();
-  m_form.State.SelectedPort = NoPortSelected;
-  m_form.State.ConnectedInstrument.clear();
-  // A file list shown came from the instrument connected until now: it goes
-  // at once, so that no command meant for that one can reach another.
-  // Measurements stay until the new connection is made.
-  if (!m_form.GridHoldsData()) {
-    m_form.rebuild().leaveMeasurementMode();
-    m_form.StringGrid1->setEnabled(false);
-  }
-  const QString port = cellText(row, 1);
-  try {
-    m_form.ComPort1->setPort(port);
-    m_form.ComPort1->Open();
-    m_form.ComPort1->WriteString(instrument::commandBytes(instrument::DirectoryCommand));
-  } catch (const EComPort& error) {
+  const QString failure = m_session.connectTo(device.port, device.deviceText);
+  if (!failure.isEmpty()) {
     // Nothing is connected: the list and its button say so.
-    m_form.ClosePort();
     connectionEnded();
-    showPortError(portErrorMessage(error));
+    showPortError(failure);
     return;
   }
-  m_form.State.SelectedPort = port;
-  m_form.State.ConnectedInstrument = cellText(row, 0);
-  m_form.rebuild().leaveMeasurementMode();
-  m_form.StringGrid1->setEnabled(true);
   close();
-  // The directory's answer is handled after this returns, into an empty
-  // buffer, and an instrument that never answers is reported.
-  m_form.ListingRequested();
   StringGrid1->viewport()->update();
 }
 
@@ -398,40 +336,15 @@ void TForm3::disconnectInstrument()
 {
   if (!m_form.MayDiscardMeasurements())
     return;
-  endExchange();
-  m_form.ClosePort();
-  m_form.State.SelectedPort = NoPortSelected;
-  m_form.State.ConnectedInstrument.clear();
-  m_form.rebuild().leaveMeasurementMode();
-  m_form.StringGrid1->setEnabled(false);
-  m_form.State.ReceiveBuffer.clear();
+  m_session.disconnectInstrument();
   connectionEnded();
 }
 
 void TForm3::Button2Click()
 {
-  if (m_busy || !m_form.MayDiscardMeasurements())
+  if (busy() || !m_form.MayDiscardMeasurements())
     return;
-  endExchange();
-  m_form.rebuild().leaveMeasurementMode();
-  m_form.StringGrid1->setEnabled(false);
-
-  QString closeFailure;
-  try {
-    if (m_form.ComPort1->Connected())
-      m_form.ComPort1->Close();
-  } catch (const EComPort& error) {
-    closeFailure = error.message();
-  }
-  m_busy = true;
-  DeviceProbe probe(*m_form.ComPort1, m_form.clock());
-  for (int row = 1; row <= StringGrid1->rowCount(); ++row) {
-    const QString port = cellText(row, 1);
-    // An instrument that cannot be set shows its clock as it reads after the refresh.
-    if (!port.isEmpty())
-      probe.setClock(port);
-  }
-  m_busy = false;
+  const QString closeFailure = m_session.setClocks(m_devices.ports());
   Button3Click();
   if (!closeFailure.isEmpty())
     showPortError(closeFailure);

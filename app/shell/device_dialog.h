@@ -5,10 +5,13 @@
 // open it watches the serial ports once a second and probes again when a port
 // comes or goes.
 
+#include "device/device_list_model.h"
+
 #include <QDialog>
 
 #include <memory>
 
+class InstrumentSession;
 class PortEnumeration;
 class QPushButton;
 class QTableWidget;
@@ -67,7 +70,10 @@ class TForm3 : public QDialog {
 
   // Whether a probe or a clock setting is under way (its pauses keep the
   // window painting, and the handlers wait their turn).
-  bool busy() const { return m_busy; }
+  bool busy() const;
+  // The probed ports the list shows.
+  const DeviceListModel& devices() const { return m_devices; }
+  DeviceListModel& devices() { return m_devices; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,15 +81,15 @@ class TForm3 : public QDialog {
  private:
   void createControls();
   void fitToFont();
-  QString cellText(int row, int col) const;
   void setCellText(int row, int col, const QString& text, const QString& tip = {});
-  void probeAll(const QStringList& candidates);
-  void endExchange();
+  void showDevices();
   void disconnectInstrument();
-  void reopenSelectedPort();
   void showPortError(const QString& message);
 
   TForm1& m_form;
+  InstrumentSession& m_session;
   std::unique_ptr<PortEnumeration> m_ports;
-  bool m_busy = false;
+  DeviceListModel m_devices;
+  // What Button1 does on the selected row: end the link to its instrument.
+  bool m_disconnects = false;
 };

@@ -3,6 +3,7 @@
 #include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "device/com_port.h"
+#include "device/instrument_session.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"
@@ -54,7 +55,9 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   QFont f = font();
   f.setPointSize(8);
   setFont(f);
-  ComPort1 = new TComPort(this);
+  m_session = new InstrumentSession(clock, this);
+  ComPort1 = &m_session->port();
+  Exchange = &m_session->exchange();
   createComponents();
   createMenus();
   createPopupMenus();
@@ -381,11 +384,5 @@ void TForm1::N14Click()
 
 void TForm1::ClosePort()
 {
-  if (!ComPort1->Connected())
-    return;
-  try {
-    ComPort1->Close();
-  } catch (const std::exception&) {
-    // Closing at exit or before opening a file: nothing the user could do about it.
-  }
+  m_session->closePort();
 }

@@ -7,7 +7,6 @@
 #include "analysis/measurement_analysis.h"
 #include "analysis/stress_law.h"
 #include "analysis/view_options.h"
-#include "common/app_state.h"
 #include "common/profile_settings.h"
 #include "data/count_editing.h"
 #include "data/measurement_document.h"
@@ -28,6 +27,7 @@ class MapChart;
 class PolarChart;
 class Clock;
 class FileExchange;
+class InstrumentSession;
 class Prompts;
 class QAction;
 class QActionGroup;
@@ -70,9 +70,10 @@ class TForm1 : public QMainWindow {
   // not yet moved to the document; changes go through the document.
   MeasurementGrid& Grid;
   const StressLaw& Stress;
-  AppState State;
 
-  // The one serial port, to the connected instrument (closed at start).
+  // The link to the instrument, owned by the window; ComPort1 is its serial
+  // port (closed at start), kept reachable under the form's name.
+  InstrumentSession& session() { return *m_session; }
   TComPort* ComPort1 = nullptr;
 
   // Controls, named as on the form.
@@ -299,12 +300,10 @@ class TForm1 : public QMainWindow {
   // empty means the "Data" folder beside the program.
   QString OpenDialog1InitialDir;
   QString SaveDialog1InitialDir;
-  // Instrument file exchange: the port's receive and error handlers are wired
-  // once by the constructor; Exchange holds the request under way.
+  // Instrument file exchange: the session's reports are mapped to the grid,
+  // the status bar and messages once by the constructor; Exchange is the
+  // session's request under way.
   void ConnectFileExchange();
-  void ComPort1RxChar(int Count);  // serial port: bytes received
-  // The directory was asked for ("4" sent): watch for its answer from now on.
-  void ListingRequested();
   // The user has left the exchange under way (Connect, Disconnect, a file
   // opened): its answer or silence later changes nothing on the window.
   void EndExchange();
@@ -411,4 +410,5 @@ class TForm1 : public QMainWindow {
   Prompts& m_prompts;
   Clock& m_clock;
   std::unique_ptr<ViewRebuild> m_rebuild;
+  InstrumentSession* m_session = nullptr;  // a child of the window
 };

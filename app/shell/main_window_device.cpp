@@ -3,8 +3,7 @@
 
 #include "charts/chart.h"
 #include "common/prompts.h"
-#include "device/com_port.h"
-#include "device/device_probe.h"
+#include "device/instrument_session.h"
 #include "shell/device_dialog.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
@@ -16,17 +15,11 @@
 void TForm1::N11Click()
 {
   Form3->showAtMainWindowCentre();
-  State.SerialValueCount = static_cast<unsigned char>(Form3->RefreshDeviceList(0));
-  if (State.SelectedPort != NoPortSelected) {
-    // The probe left the port closed and named after the last port it asked.
-    try {
-      ComPort1->setPort(State.SelectedPort);
-      ComPort1->Open();
-    } catch (const EComPort& error) {
-      prompts().message(portErrorMessage(error), QStringLiteral("Connect to device"),
-                        Prompts::Icon::Error);
-    }
-  }
+  Form3->RefreshDeviceList(0);
+  // The probe left the port closed and named after the last port it asked.
+  const QString failure = m_session->reopen();
+  if (!failure.isEmpty())
+    prompts().message(failure, QStringLiteral("Connect to device"), Prompts::Icon::Error);
   // Only file-list rows must not be saved; measurements, edited or not, can
   // be saved whatever the dialog does.
   if (!document().hasMeasurements() || !GridHoldsData())

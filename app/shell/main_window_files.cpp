@@ -7,6 +7,7 @@
 #include "common/program_folder.h"
 #include "common/prompts.h"
 #include "data/measurement_file.h"
+#include "device/instrument_session.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
@@ -96,10 +97,7 @@ void TForm1::LoadMeasurementFile(const QString& path)
   }
 
   // The opened data replace whatever an instrument was still answering.
-  EndExchange();
-  State.SelectedPort = NoPortSelected;
-  State.ConnectedInstrument.clear();
-  ClosePort();
+  session().endLink();
   if (Form3 != nullptr)
     Form3->connectionEnded();
 

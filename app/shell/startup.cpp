@@ -60,8 +60,6 @@ int runApplication(int argc, char** argv)
   document.grid().setCell(0, 1, SizeHeader);
   form3.setListHeaders(QStringLiteral(" Device name"), QStringLiteral(" Port"),
                        QStringLiteral(" Date and time"));
-  form1.State.SelectedPort = NoPortSelected;
-  form1.State.DialogueState = 2;
   form1.ApplySettingsFile();
 
   splash.restyleAsAbout();

@@ -5,6 +5,7 @@
 #include "charts/chart.h"
 #include "device/device_probe.h"
 #include "device/file_exchange.h"
+#include "device/instrument_session.h"
 #include "device/port_enumeration.h"
 #include "device/terminal_holder.h"
 #include "device/test_device_probe_instrument.h"
@@ -198,7 +199,7 @@ void TestDeviceDialog::portWatch()
   QCOMPARE(b.rows(), QStringList{"No device found||"});
   QVERIFY(!b.dialog.Button1->isEnabled());
   QVERIFY(!b.dialog.Button2->isEnabled());
-  QCOMPARE(b.form.State.SerialValueCount, 1);
+  QCOMPARE(b.dialog.devices().serialPortCount(), 1);
 
   // Esc closes the dialog, and the watch with it.
   QTest::keyClick(&b.dialog, Qt::Key_Escape);
@@ -227,7 +228,7 @@ void TestDeviceDialog::connectAndDisconnect()
 
   // Enter on the list connects to the selected instrument and asks for its files.
   QTest::keyClick(b.dialog.StringGrid1, Qt::Key_Return);
-  QCOMPARE(b.form.State.SelectedPort, second.path());
+  QCOMPARE(b.form.session().selectedPort(), second.path());
   QVERIFY(b.form.ComPort1->Connected());
   QCOMPARE(b.form.ComPort1->Port(), second.path());
   QCOMPARE(second.received + second.pty.readFor(3, 500), QByteArray("714"));
@@ -277,7 +278,7 @@ void TestDeviceDialog::connectAndDisconnect()
   QVERIFY(!restored);
   QVERIFY(b.prompts.messages.isEmpty());
   QVERIFY(!b.form.ComPort1->Connected());
-  QCOMPARE(b.form.State.SelectedPort, NoPortSelected);
+  QCOMPARE(b.form.session().selectedPort(), NoPortSelected);
   QVERIFY(!b.form.StringGrid1->isEnabled());
   QCOMPARE(b.form.Grid.RowCount(), MeasurementGrid::FileListRows);
   QCOMPARE(b.form.Grid.cell(0, 0), FileNameHeader);
@@ -296,6 +297,7 @@ void TestDeviceDialog::refusedPort()
   const QString group = portGroup(refused.path());
   QCOMPARE(b.rows(), QStringList{" No permission|" + refused.path() + "|Join group " + group});
   QVERIFY(b.dialog.StringGrid1->item(0, 0)->toolTip().contains("usermod -aG " + group));
+  QCOMPARE(b.dialog.devices().row(0).status, PortStatus::NoPermission);
   QVERIFY(b.dialog.Button1->isEnabled());
 
   // Connect says what happened and how to fix it; the dialog stays open.
@@ -307,7 +309,7 @@ void TestDeviceDialog::refusedPort()
   QVERIFY(b.dialog.isVisible());
   QVERIFY(!b.form.ComPort1->Connected());
   // Nothing is connected, and the list says so.
-  QCOMPARE(b.form.State.SelectedPort, NoPortSelected);
+  QCOMPARE(b.form.session().selectedPort(), NoPortSelected);
   QCOMPARE(b.dialog.Button1->text(), QStringLiteral("Connect"));
   QVERIFY(!b.greenBar(1));
   QVERIFY(refused.received.isEmpty());
@@ -328,16 +330,19 @@ void TestDeviceDialog::portHeldByAnotherProgram()
   QCOMPARE(b.rows(), (QStringList{" RZ-37m  SN12345|" + free.path() + "|" + DeviceClock,
                                   " Port in use|" + held.path() + "|Close the other program"}));
   QVERIFY(b.dialog.StringGrid1->item(1, 0)->toolTip().contains("Close it"));
+  QCOMPARE(b.dialog.devices().row(0).status, PortStatus::Found);
+  QCOMPARE(b.dialog.devices().row(0).serialNumber, QStringLiteral("12345"));
+  QCOMPARE(b.dialog.devices().row(1).status, PortStatus::InUse);
   b.select(1);
   b.dialog.Button1Click();
-  QCOMPARE(b.form.State.SelectedPort, free.path());
+  QCOMPARE(b.form.session().selectedPort(), free.path());
   QVERIFY(b.form.ComPort1->Connected());
 
   b.form.N11Click();
   b.select(2);
   QVERIFY(!b.dialog.Button1->isEnabled());
   b.dialog.Button1Click();  // what the main window's "Return" row runs
-  QCOMPARE(b.form.State.SelectedPort, free.path());
+  QCOMPARE(b.form.session().selectedPort(), free.path());
   QVERIFY(b.form.ComPort1->Connected());
   QCOMPARE(b.form.ComPort1->Port(), free.path());
   b.dialog.Button3Click();

@@ -12,6 +12,7 @@
 #include "common/formats.h"
 #include "device/file_exchange.h"
 #include "device/instrument_protocol.h"
+#include "device/instrument_session.h"
 #include "device/port_enumeration.h"
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
@@ -197,7 +198,7 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
     m_w->receiveData(2);
     QTest::keyClick(&m_w->dialog, Qt::Key_Escape);
-    QCOMPARE(f().State.SelectedPort, a.path());
+    QCOMPARE(f().session().selectedPort(), a.path());
 
     m_w->download("A        .csv");
     QVERIFY2(f().StatusBar1->currentMessage().startsWith(" RZ-37m  SN11111\\A        .csv"),
@@ -248,11 +249,11 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
 
     m_w->pressButton1(2);
-    QCOMPARE(f().State.SelectedPort, b.path());
+    QCOMPARE(f().session().selectedPort(), b.path());
     QCOMPARE(listedNames(f().Grid), QStringList());
     QCOMPARE(f().Grid.cell(0, 0), FileNameHeader);
     QTRY_COMPARE(b.logged("4 directory"), 1);
-    QTRY_VERIFY(!f().State.ReceiveBuffer.isEmpty());
+    QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     m_w->clock.advance(FileExchange::SilenceLimitMs);
     QVERIFY(f().Exchange->checkSilence());
     QCOMPARE(m_w->prompts.messages.size(), 1);
@@ -312,7 +313,7 @@ class TestExchangeStateWindow : public QObject {
     a.stop();
     QTRY_VERIFY(!f().ComPort1->Connected());
     QTRY_COMPARE(f().StatusBar1->currentMessage(), Lost);
-    QCOMPARE(f().State.SelectedPort, NoPortSelected);
+    QCOMPARE(f().session().selectedPort(), NoPortSelected);
     QCOMPARE(listedNames(f().Grid), QStringList());
     QVERIFY(!f().StringGrid1->isEnabled());
     QCOMPARE(m_w->dialog.Button1->text(), QStringLiteral("Connect"));
@@ -358,7 +359,7 @@ class TestExchangeStateWindow : public QObject {
       m_w->pressButton1(2);
     } else if (way == "disconnect") {
       m_w->pressButton1(1);
-      QCOMPARE(f().State.SelectedPort, NoPortSelected);
+      QCOMPARE(f().session().selectedPort(), NoPortSelected);
     } else if (way == "clock") {
       m_w->receiveData(1);
       m_w->dialog.Button2Click();
@@ -518,7 +519,7 @@ class TestExchangeAnswers : public QObject {
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
     if (!answer.isEmpty()) {
       QVERIFY(m_pty.writeAll(answer, 2000));
-      QTRY_VERIFY(!m_form->State.ReceiveBuffer.isEmpty());
+      QTRY_VERIFY(!m_form->session().receiveBuffer().isEmpty());
     }
     m_clock.sleep(FileExchange::SilenceLimitMs);
     QVERIFY(m_form->Exchange->checkSilence());

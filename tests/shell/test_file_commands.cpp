@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "data/measurement_file.h"
+#include "device/instrument_session.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "support/main_window_fixture.h"
@@ -118,7 +119,7 @@ void TestFileCommands::opensAFileWrittenByHand()
   QVERIFY(f.StringGrid1->isEnabled());
   QVERIFY(f.Grid.isRowHidden(1));
   QCOMPARE(f.StringGrid1->popupMenu(), f.PopupMenu1);
-  QCOMPARE(f.State.SelectedPort, QStringLiteral("No port selected"));
+  QCOMPARE(f.session().selectedPort(), QStringLiteral("No port selected"));
 }
 
 void TestFileCommands::cancelledOrMissingFileChangesNothing_data()
@@ -132,7 +133,7 @@ void TestFileCommands::cancelledOrMissingFileChangesNothing()
 {
   QFETCH(bool, cancel);
   TForm1& f = *m_form;
-  f.State.SelectedPort = QStringLiteral("/dev/ttyUSB0");
+  f.session().adopt(QStringLiteral("/dev/ttyUSB0"));
   if (cancel)
     m_prompts->openAnswers.enqueue(std::nullopt);
   else
@@ -142,7 +143,7 @@ void TestFileCommands::cancelledOrMissingFileChangesNothing()
   QVERIFY(f.Grid.isFileListHeader());
   QVERIFY(!f.document().hasMeasurements());
   QVERIFY(!f.N13->isEnabled());
-  QCOMPARE(f.State.SelectedPort, QStringLiteral("/dev/ttyUSB0"));
+  QCOMPARE(f.session().selectedPort(), QStringLiteral("/dev/ttyUSB0"));
 }
 
 void TestFileCommands::badFileKeepsWhatTheUserHad_data()
@@ -168,7 +169,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
   const QStringList before0 = column(f.Grid, 0);
   const QStringList before1 = column(f.Grid, 1);
   const QString status = f.StatusBar1->currentMessage();
-  f.State.SelectedPort = QStringLiteral("/dev/ttyUSB0");  // an instrument link to keep
+  f.session().adopt(QStringLiteral("/dev/ttyUSB0"));  // an instrument link to keep
 
   open(path);
   QCOMPARE(m_prompts->messages.size(), 1);
@@ -179,7 +180,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
   QCOMPARE(f.StatusBar1->currentMessage(), status);
   QCOMPARE(f.Analysis().records, 3);
   QVERIFY(f.document().hasMeasurements());
-  QCOMPARE(f.State.SelectedPort, QStringLiteral("/dev/ttyUSB0"));
+  QCOMPARE(f.session().selectedPort(), QStringLiteral("/dev/ttyUSB0"));
 }
 
 void TestFileCommands::savesAllDataUnderTheProposedName()

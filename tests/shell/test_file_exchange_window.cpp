@@ -7,6 +7,7 @@
 #include "device/com_port.h"
 #include "device/file_exchange.h"
 #include "device/instrument_protocol.h"
+#include "device/instrument_session.h"
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
@@ -58,6 +59,17 @@ QStringList allCells(const MeasurementGrid& grid)
 
 using Sim = SimProcess;
 
+// What the probe finds of an instrument that answers on `port`.
+PortProbeResult instrumentFound(const QString& device, const QString& port)
+{
+  PortProbeResult found;
+  found.device = device;
+  found.port = port;
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  return found;
+}
+
 }  // namespace
 
 class TestFileExchangeWindow : public QObject {
@@ -92,9 +104,7 @@ class TestFileExchangeWindow : public QObject {
   void pressConnect()
   {
     QTableWidget* list = f().Form3->StringGrid1;
-    list->setItem(0, 0, new QTableWidgetItem(Device));
-    list->setItem(0, 1, new QTableWidgetItem(m_sim->path()));
-    list->setItem(0, 2, new QTableWidgetItem(QStringLiteral("03.03.2024  09:05:07")));
+    f().Form3->devices().setResult(0, instrumentFound(Device, m_sim->path()));
     list->setCurrentCell(0, 0);
     f().Form3->StringGrid1SelectCell(1);
     f().Form3->Button1Click();
@@ -125,7 +135,7 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(!f().Grid.rangeSelect());
-    QCOMPARE(int(f().State.DialogueState), 2);
+    QCOMPARE(int(f().session().dialogueState()), 2);
     // Only measurements can be saved; file-list rows would be written as counts.
     QVERIFY(!f().N13->isEnabled());
   }
@@ -165,7 +175,7 @@ class TestFileExchangeWindow : public QObject {
             [&](const QString& text) { shown << text; });
     activate(1);
     QCOMPARE(f().StatusBar1->currentMessage().left(14), QStringLiteral(" Loading file:"));
-    QCOMPARE(f().State.LoadingFileName, QStringLiteral("A        .csv"));
+    QCOMPARE(f().session().loadingFileName(), QStringLiteral("A        .csv"));
     QTRY_COMPARE(f().Grid.cell(0, 0), QStringLiteral(" Time"));
 
     QCOMPARE(f().Grid.RowCount(), 11);
@@ -253,7 +263,7 @@ class TestFileExchangeWindow : public QObject {
     QCOMPARE(m_sim->logged(QStringLiteral("6 delete \"B        .csv\"")), 1);
     QCOMPARE(m_sim->logged(QStringLiteral("6 delete \"C        .csv\"")), 1);
     QCOMPARE(m_sim->logged(QStringLiteral("4 directory")), listings + 3);
-    QCOMPARE(int(f().State.DialogueState), 2);
+    QCOMPARE(int(f().session().dialogueState()), 2);
     QVERIFY(f().StringGrid1->isEnabled());
     for (int r = 1; r < 32; ++r)
       QVERIFY(f().Grid.cell(r, 0).isEmpty() && f().Grid.cell(r, 1).isEmpty());
@@ -263,7 +273,7 @@ class TestFileExchangeWindow : public QObject {
     QTest::qWait(50);
     QCOMPARE(m_sim->logged(QStringLiteral("6 delete")), 3);
     QVERIFY(f().StringGrid1->isEnabled());
-    QCOMPARE(int(f().State.DialogueState), 2);
+    QCOMPARE(int(f().session().dialogueState()), 2);
   }
 
   // An answer that stops short: the grid and status come back as they were
@@ -297,7 +307,7 @@ class TestFileExchangeWindow : public QObject {
       f().StringGrid1DblClick();
     else
       f().MenuItem22Click();
-    QTRY_VERIFY(!f().State.ReceiveBuffer.isEmpty());
+    QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     QTest::qWait(20);
     QVERIFY(m_prompts.messages.isEmpty());
 
@@ -315,8 +325,8 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(!f().Grid.rangeSelect());
-    QCOMPARE(int(f().State.DialogueState), 2);
-    QVERIFY(f().State.ReceiveBuffer.isEmpty());
+    QCOMPARE(int(f().session().dialogueState()), 2);
+    QVERIFY(f().session().receiveBuffer().isEmpty());
     QVERIFY(!f().Exchange->underWay());
   }
 
@@ -325,7 +335,7 @@ class TestFileExchangeWindow : public QObject {
   {
     startSim({"garbage"});
     pressConnect();
-    QTRY_VERIFY(!f().State.ReceiveBuffer.isEmpty());
+    QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     m_clock.sleep(FileExchange::SilenceLimitMs);
     QVERIFY(f().Exchange->checkSilence());
     QCOMPARE(m_prompts.messages.size(), 1);
@@ -333,7 +343,7 @@ class TestFileExchangeWindow : public QObject {
              qPrintable(m_prompts.messages[0]));
     QCOMPARE(f().StatusBar1->currentMessage(), QStringLiteral(" The instrument did not answer"));
     QVERIFY(f().StringGrid1->isEnabled());
-    QVERIFY(f().State.ReceiveBuffer.isEmpty());
+    QVERIFY(f().session().receiveBuffer().isEmpty());
   }
 
   // The link drops halfway through a download: the port is closed, nothing
@@ -350,7 +360,7 @@ class TestFileExchangeWindow : public QObject {
              qPrintable(m_prompts.messages[0]));
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("file list was taken off")),
              qPrintable(m_prompts.messages[0]));
-    QCOMPARE(f().State.SelectedPort, NoPortSelected);
+    QCOMPARE(f().session().selectedPort(), NoPortSelected);
     QCOMPARE(f().Grid.cell(0, 0), FileNameHeader);
     QVERIFY(f().Grid.cell(1, 0).isEmpty());
     QVERIFY(!f().document().hasMeasurements());
@@ -449,7 +459,7 @@ class TestCraftedAnswers : public QObject {
              qPrintable(m_prompts.messages[0]));
     QVERIFY(m_form->StringGrid1->isEnabled());
     QCOMPARE(allCells(m_form->Grid), before);
-    QCOMPARE(int(m_form->State.DialogueState), 2);
+    QCOMPARE(int(m_form->session().dialogueState()), 2);
   }
 
   // An instrument that never answers Connect's "4" is reported after ten
@@ -458,9 +468,8 @@ class TestCraftedAnswers : public QObject {
   {
     m_form->Form3 = new TForm3(m_form.get());
     QTableWidget* list = m_form->Form3->StringGrid1;
-    list->setItem(0, 0, new QTableWidgetItem(QStringLiteral(" RZ-37m  SN00417")));
-    list->setItem(0, 1, new QTableWidgetItem(m_pty.terminalPath()));
-    list->setItem(0, 2, new QTableWidgetItem(QStringLiteral("03.03.2024  09:05:07")));
+    m_form->Form3->devices().setResult(
+        0, instrumentFound(QStringLiteral(" RZ-37m  SN00417"), m_pty.terminalPath()));
     list->setCurrentCell(0, 0);
     m_form->Form3->StringGrid1SelectCell(1);
     m_form->Form3->Button1Click();
@@ -489,12 +498,11 @@ class TestCraftedAnswers : public QObject {
         m_pty.writeAll(instrument::toWire(instrument::buildDeletionAnswer("ZERO     .DAT")), 2000));
     QByteArray sent;
     QTRY_VERIFY((sent += m_pty.readAvailable()) == "4");
-    QCOMPARE(int(m_form->State.DialogueState), 0);
+    QCOMPARE(int(m_form->session().dialogueState()), 0);
 
     // What Connect does: ends the exchange, enables the grid, empties the buffer.
-    m_form->Exchange->finish();
+    m_form->session().endExchange();
     m_form->StringGrid1->setEnabled(true);
-    m_form->State.ReceiveBuffer.clear();
     const QString other = instrument::padFileName("OTHER", "DAT");
     QVERIFY(m_pty.writeAll(
         instrument::toWire(instrument::buildListingAnswer({{other, QStringLiteral("0,300")}})),
@@ -502,7 +510,7 @@ class TestCraftedAnswers : public QObject {
     QTRY_COMPARE(m_form->Grid.cell(1, 0), other);
     QTest::qWait(20);
     QCOMPARE(m_pty.readAvailable(), QByteArray());
-    QCOMPARE(int(m_form->State.DialogueState), 2);
+    QCOMPARE(int(m_form->session().dialogueState()), 2);
     QCOMPARE(m_form->Grid.cell(0, 0), QStringLiteral(" File name"));
     QVERIFY(m_form->StringGrid1->isEnabled());
   }

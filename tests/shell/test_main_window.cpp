@@ -1,5 +1,6 @@
 #include "charts/chart.h"
 #include "common/clock.h"
+#include "device/instrument_session.h"
 #include "shell/about_window.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
@@ -89,8 +90,8 @@ class TestMainWindow : public QObject {
     QVERIFY(!f.document().hasMeasurements());
     QCOMPARE(f.Analysis().records, 0);
     QCOMPARE(f.ScrollBar7->maximum(), 1);
-    QCOMPARE(f.State.SelectedPort, QStringLiteral("No port selected"));
-    QCOMPARE(f.State.DialogueState, 2);
+    QCOMPARE(f.session().selectedPort(), QStringLiteral("No port selected"));
+    QCOMPARE(f.session().dialogueState(), 2);
     QCOMPARE(f.Chart1->titleText(), QStringLiteral("         Br, mT"));
     QCOMPARE(f.Chart1->bottomAxis().minimum(), 0.0);
     QCOMPARE(f.Chart1->bottomAxis().maximum(), 100.0);

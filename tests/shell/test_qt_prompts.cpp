@@ -7,6 +7,7 @@
 #include "data/measurement_file.h"
 #include "device/com_port.h"
 #include "device/file_exchange.h"
+#include "device/instrument_session.h"
 #include "device/port_enumeration.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
@@ -156,7 +157,7 @@ class TestQtPrompts : public QObject {
              QStringLiteral("Delete all 3 files on the instrument? They cannot be recovered."));
     QCOMPARE(order, (QStringList{"Yes", "No"}));
     QVERIFY(!form.Exchange->underWay());
-    QCOMPARE(int(form.State.DialogueState), 2);
+    QCOMPARE(int(form.session().dialogueState()), 2);
     QVERIFY(form.StringGrid1->isEnabled());
     QVERIFY(!form.ComPort1->Connected());
   }
@@ -207,7 +208,7 @@ class TestQtPrompts : public QObject {
     } else if (kind == QLatin1String("save")) {
       QVERIFY(!prompts.saveFile(request));
     } else {
-      form.State.SelectedPort = QStringLiteral("/nonexistent/ttyUSB7");
+      form.session().adopt(QStringLiteral("/nonexistent/ttyUSB7"));
       dialog.Button3Click();
     }
     QCOMPARE(parent.data(), static_cast<QWidget*>(&dialog));
