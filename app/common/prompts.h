@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct ReportPeople;
+
 class Prompts {
  public:
   enum class Answer { Yes, No, Retry, Ok, Cancel, Save, Discard, Closed };
@@ -39,4 +41,8 @@ class Prompts {
 
   // A colour as 0x00BBGGRR, or nothing when the user cancels.
   virtual std::optional<unsigned> chooseColor(unsigned initial) = 0;
+  // The inspection report's title, object and operator, offered as last
+  // answered; nothing when the user cancels. Where no one is at the screen the
+  // last answers stand.
+  virtual std::optional<ReportPeople> reportPeople(const ReportPeople& last);
 };

@@ -54,6 +54,7 @@ class InstrumentSession : public QObject {
 
   TComPort& port() { return *m_port; }
   FileExchange& exchange() { return *m_exchange; }
+  const FileExchange& exchange() const { return *m_exchange; }
 
   // How the caller's view looks before a request, to be put back if it fails.
   void setSnapshot(std::function<std::function<void()>()> snapshot);

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "shell/main_window_controls.h"
+
 #include "analysis/view_table.h"
 #include "charts/chart.h"
 #include "device/com_port.h"
@@ -12,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,8 +47,6 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& ge
 
 TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QWidget* parent)
     : QMainWindow(parent),
-      Grid(document.grid()),
-      Stress(document.options().law),
       m_document(document),
       m_prompts(prompts),
       m_clock(clock),
@@ -56,8 +57,6 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   f.setPointSize(8);
   setFont(f);
   m_session = new InstrumentSession(clock, this);
-  ComPort1 = &m_session->port();
-  Exchange = &m_session->exchange();
   createComponents();
   createMenus();
   createPopupMenus();
@@ -68,8 +67,23 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   CreateExportControls();
   ConnectFileExchange();
   connectDocument();
+  NameControls();
   Chart1->installEventFilter(this);
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + StatusBar1->height());
+}
+
+void TForm1::NameControls()
+{
+#define NAME_CONTROL(Type, Name) Name->setObjectName(QStringLiteral(#Name));
+  MAIN_WINDOW_CONTROLS(NAME_CONTROL)
+#undef NAME_CONTROL
+}
+
+void TForm1::SetOtherWindows(TForm2* about, TForm3* form3, TForm4* form4)
+{
+  About = about;
+  Form3 = form3;
+  Form4 = form4;
 }
 
 TForm1::~TForm1()
@@ -112,7 +126,7 @@ void TForm1::createComponents()
   Panel1->setColor(0xC0C0C0);
   auto* frame = new QHBoxLayout(Panel1);
   frame->setContentsMargins(GridFrame, GridFrame, GridFrame, GridFrame);
-  StringGrid1 = new StringGridView(&Grid, Panel1);
+  StringGrid1 = new StringGridView(&grid(), Panel1);
   StringGrid1->setEnabled(false);
   frame->addWidget(StringGrid1);  // the frame strips around the grid are Panel1's margins
   row->addWidget(Panel1);

@@ -3,13 +3,16 @@
 // live in one file per subsystem (files, linear chart, device, views, math); the
 // cross-subsystem sequences live in ViewRebuild.
 
+#include "analysis/circular_points.h"
 #include "analysis/map_grid.h"
 #include "analysis/measurement_analysis.h"
 #include "analysis/stress_law.h"
+#include "analysis/stress_table.h"
 #include "analysis/view_options.h"
 #include "common/profile_settings.h"
 #include "data/count_editing.h"
 #include "data/measurement_document.h"
+#include "device/instrument_session.h"
 #include "export/report_settings.h"
 
 #include <QMainWindow>
@@ -19,6 +22,11 @@
 #include <optional>
 
 class Chart;
+class QImage;
+namespace instrument {
+struct FileEntry;
+}
+using InstrumentSessionFailure = InstrumentSession::Failure;
 struct XlsSeries;
 enum class PictureFormat;
 class ChartSeries;
@@ -61,22 +69,29 @@ class TForm1 : public QMainWindow {
   MeasurementDocument& document() { return m_document; }
   const MeasurementDocument& document() const { return m_document; }
 
-  // The other windows, created after the main window (set by the start-up).
+  // The link to the instrument, owned by the window.
+  InstrumentSession& session() { return *m_session; }
+  const InstrumentSession& session() const { return *m_session; }
+
+  // The other windows, created after the main window by the start-up.
+  void SetOtherWindows(TForm2* about, TForm3* form3, TForm4* form4);
+
+ private:
+  friend class TForm3;
+  friend class WholeFileCharts;
+  friend class RecordNavigatorKeys;
+  friend class TForm4;
   TForm2* About = nullptr;
   TForm3* Form3 = nullptr;
   TForm4* Form4 = nullptr;
+  // The document's grid and its stress law in force.
+  MeasurementGrid& grid() { return m_document.grid(); }
+  const MeasurementGrid& grid() const { return m_document.grid(); }
+  const StressLaw& stressLaw() const { return m_document.options().law; }
 
-  // The document's grid and stress law under their old names, read by code
-  // not yet moved to the document; changes go through the document.
-  MeasurementGrid& Grid;
-  const StressLaw& Stress;
-
-  // The link to the instrument, owned by the window; ComPort1 is its serial
-  // port (closed at start), kept reachable under the form's name.
-  InstrumentSession& session() { return *m_session; }
-  TComPort* ComPort1 = nullptr;
-
+ public:
   // Controls, named as on the form.
+ private:
   QWidget* Client = nullptr;
   TPanel* Panel1 = nullptr;
   StringGridView* StringGrid1 = nullptr;
@@ -108,7 +123,9 @@ class TForm1 : public QMainWindow {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
 
+ public:
   // Menus.
+ private:
   QMenu* MainFile = nullptr;
   QAction *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
   QMenu* N13 = nullptr;
@@ -131,6 +148,7 @@ class TForm1 : public QMainWindow {
   QMenu* PopupMenu2 = nullptr;
   QAction *MenuItem21 = nullptr, *MenuItem22 = nullptr, *MenuItem23 = nullptr;
 
+ public:
   // Window events.
   void FormResize();  // the window resized, maximised or restored
   void N14Click();    // File > Exit
@@ -163,19 +181,25 @@ class TForm1 : public QMainWindow {
   // The navigator by keyboard: a record number typed into Panel22 and Enter,
   // Page Up and Page Down for the record before and after. The grid follows
   // the navigator to the first row of the record it shows.
+ private:
   QLineEdit* RecordNumberEdit = nullptr;
+
+ public:
   void ConnectRecordNavigatorKeys();
   void RecordNumberEntered();
   void StepRecord(int step);
   void ScrollGridToRecord();
+
+ private:
   int RecordFirstRow = 0;  // first row of the record last displayed
-  void N31Click();         // Linear > Show dots
-  void N32Click();         // Linear > Show average
-  void N35Click();         // Linear > Arrange by record
-  void Chart1Zoom();       // linear chart: a rectangle drawn to zoom
-  void Chart1UndoZoom();   // linear chart: a rectangle drawn back to undo
-  void Panel8Click();      // "Graph color" swatch
-  void Panel9Click();      // "Average line color" swatch
+ public:
+  void N31Click();        // Linear > Show dots
+  void N32Click();        // Linear > Show average
+  void N35Click();        // Linear > Arrange by record
+  void Chart1Zoom();      // linear chart: a rectangle drawn to zoom
+  void Chart1UndoZoom();  // linear chart: a rectangle drawn back to undo
+  void Panel8Click();     // "Graph color" swatch
+  void Panel9Click();     // "Average line color" swatch
 
   // Math.
   void N33Click();                  // Math > Remove the trend
@@ -205,9 +229,10 @@ class TForm1 : public QMainWindow {
   void Button5Click();  // "-" Zoom out
   void Button6Click();  // "x1"
   void Button7Click();  // "+" Zoom in
-  // 3D surface bars: Panel3 (bottom: colours, zoom, horizontal rotation),
-  // Panel13 (right: vertical rotation), Panel17 (left: grid width, Y step),
-  // Panel19 (top: grid length, X step), with their value boxes.
+                        // 3D surface bars: Panel3 (bottom: colours, zoom, horizontal rotation),
+                        // Panel13 (right: vertical rotation), Panel17 (left: grid width, Y step),
+                        // Panel19 (top: grid length, X step), with their value boxes.
+ private:
   TPanel* Panel3 = nullptr;
   TPanel* Panel13 = nullptr;
   TPanel* Panel17 = nullptr;
@@ -230,6 +255,7 @@ class TForm1 : public QMainWindow {
   TPanel* Panel25 = nullptr;         // shows dX
   QScrollBar* ScrollBar9 = nullptr;  // Y-axis grid step, dY = 100 - position
   TPanel* Panel26 = nullptr;         // shows dY
+ public:
   int CustomX() const;
   int CustomY() const;
   int CustomDX() const;
@@ -298,8 +324,11 @@ class TForm1 : public QMainWindow {
   void ApplyAverageColor(unsigned bgr);
   // Starting folders of the open and save dialogs (OpenDialog1, SaveDialog1);
   // empty means the "Data" folder beside the program.
+ private:
   QString OpenDialog1InitialDir;
   QString SaveDialog1InitialDir;
+
+ public:
   // Instrument file exchange: the session's reports are mapped to the grid,
   // the status bar and messages once by the constructor; Exchange is the
   // session's request under way.
@@ -307,11 +336,11 @@ class TForm1 : public QMainWindow {
   // The user has left the exchange under way (Connect, Disconnect, a file
   // opened): its answer or silence later changes nothing on the window.
   void EndExchange();
-  FileExchange* Exchange = nullptr;
   // Export: the status-bar set BitBtn1..4 (Chart1 in the linear view, else the
   // map set), the circular set BitBtn5..8 (Chart2), the map set BitBtn9..12 on
   // Panel10 (Chart3); each shows its text as a hint. SaveDialog1Filter is the
   // save dialog's filter, "" for its resting CSV filter.
+ private:
   TPanel* Panel10 = nullptr;
   QPushButton* BitBtn9 = nullptr;
   QPushButton* BitBtn10 = nullptr;
@@ -319,6 +348,7 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn12 = nullptr;
   QString SaveDialog1Filter;
   QAction* Inspectionreport1 = nullptr;  // File > "Inspection report..."
+ public:
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn3Click();
@@ -339,9 +369,6 @@ class TForm1 : public QMainWindow {
   QWidget* MapPictureChart() const;  // Chart3's contour plot or surface, as on display
   void RestoreSaveDialog1();
   void CreateExportControls();
-  // The report's title, object and operator: the real dialog unless a test
-  // answers instead; nothing when cancelled.
-  std::function<std::optional<ReportPeople>(const ReportPeople&)> AskReportPeople;
   // The report of what the window shows now; false + *error when it cannot be written.
   bool WriteInspectionReport(const QString& path, const ReportPeople& people, QString* error);
   // The statistics label's tip for the rows it shows (the same figures as the report).
@@ -363,7 +390,10 @@ class TForm1 : public QMainWindow {
   // setting applied by the click a user would make; written whole at close.
   // Settings keeps what was read, so that keys without a control on the form
   // are written back as they came.
+ private:
   ProfileSettings Settings;
+
+ public:
   void ApplySettingsFile();
   bool StoreSettingsFile();
 
@@ -393,6 +423,31 @@ class TForm1 : public QMainWindow {
   void applySurfaceLook();
   void applyCustomDepth();
   void connectHandlers();
+  // The steps the handlers share, each in the file of its subsystem.
+  static void leaveArrangeByRecord(TForm1& f);
+  static bool linearOrCircularView(const TForm1& f);
+  static double drawnValue(TForm1& f, int row, double cellValue);
+  static void fillCircularWithRows(TForm1& f, int top, int bottom, double mean);
+  static void averageOverRows(TForm1& f, int top, int bottom, double mean);
+  static void showRecordsCount(TForm1& f, int records);
+  static void setNavigatorMaximum(TForm1& f, int records);
+  static QString connectedStatus(TForm1& f);
+  static std::function<void()> windowAsItIs(TForm1& f);
+  static void showListing(TForm1& f, const QVector<instrument::FileEntry>& files, bool fileListLook,
+                          bool enableGrid);
+  static void clearLinearSeries(TForm1& f);
+  static void showFile(TForm1& f, const DataOrigin& origin);
+  static void showFailure(TForm1& f, InstrumentSessionFailure kind, const QString& detail);
+  static void showLinkLost(TForm1& f, const QString& port, bool underWay, const QString& what);
+  static void connectLinkReports(TForm1& f, InstrumentSession& s);
+  static StressItemRow stressItemOf(TForm1& f);
+  static QImage surfacePicture(TForm1& f);
+  static QString mapCaption(TForm1& f, const QString& name);
+  static void openManual(TForm1& form, const QString& name);
+  static void zoomRadius(TForm1& f, CircularZoom button);
+  // Gives every control its form name as its object name (see
+  // main_window_controls.h).
+  void NameControls();
 
   // The analysis behind every view: the options as the menus and bars set
   // them, the parts a command needs recomputed in their fixed order, and the

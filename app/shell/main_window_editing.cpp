@@ -40,7 +40,9 @@ const QString RecordCaption = QStringLiteral(" Record                    of ");
 // "Stretch on graph" leaves the record display: the navigator goes and the
 // check mark with it, without the whole-file rebuild that "Arrange by record"
 // itself would run.
-void leaveArrangeByRecord(TForm1& f)
+}  // namespace
+
+void TForm1::leaveArrangeByRecord(TForm1& f)
 {
   if (!f.document().options().arrangeByRecord)
     return;
@@ -48,24 +50,32 @@ void leaveArrangeByRecord(TForm1& f)
   f.document().setArrangeByRecord(false);
 }
 
-bool linearOrCircularView(const TForm1& f)
+bool TForm1::linearOrCircularView(const TForm1& f)
 {
   return !ViewInfo(f.checkedView()).isMap();
 }
 
+namespace {
+
 // The value the linear chart draws for grid row r: with the trend removed and
 // in the unit in force. Should the line not hold the row, the cell's own value.
-double drawnValue(TForm1& f, int row, double cellValue)
+}  // namespace
+
+double TForm1::drawnValue(TForm1& f, int row, double cellValue)
 {
   const double y = f.Analysis().lineValue(row);
   if (std::isfinite(y))
     return y;
-  return f.document().options().stress ? f.Stress.ToStress(cellValue) : cellValue;
+  return f.document().options().stress ? f.stressLaw().ToStress(cellValue) : cellValue;
 }
+
+namespace {
 
 // The circular chart of the rows top..bottom: each count at its share of the
 // full circle, the mean circle at `mean`. Separators leave their angle empty.
-void fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
+}  // namespace
+
+void TForm1::fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
 {
   ChartSeries* values = f.CircularSeries(ValueSeriesIndex);
   ChartSeries* means = f.CircularSeries(MeanSeriesIndex);
@@ -73,7 +83,7 @@ void fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
   means->clear();
   const int n = bottom - top + 1;
   for (int r = top; r <= bottom; ++r) {
-    const QString& br = f.Grid.cell(r, 1);
+    const QString& br = f.grid().cell(r, 1);
     double v = 0.0;
     if (!numfmt::readReal(br, &v))
       continue;
@@ -83,17 +93,21 @@ void fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
   }
 }
 
+namespace {
+
 // The stretched counts' average line stands at the selection's mean, the figure
 // the statistics label and the mean circle show; a record's mean there would
 // contradict the label. The rest of the file is off the axis and keeps no line.
-void averageOverRows(TForm1& f, int top, int bottom, double mean)
+}  // namespace
+
+void TForm1::averageOverRows(TForm1& f, int top, int bottom, double mean)
 {
   QVector<double> xs;
   QVector<double> ys;
   QVector<bool> nulls;
   for (int r = top; r <= bottom; ++r) {
     double v = 0.0;
-    const bool count = numfmt::readReal(f.Grid.cell(r, 1), &v);
+    const bool count = numfmt::readReal(f.grid().cell(r, 1), &v);
     xs << r - 1;
     ys << (count ? mean : 0.0);
     nulls << !count;
@@ -101,9 +115,13 @@ void averageOverRows(TForm1& f, int top, int bottom, double mean)
   f.LinearSeries(AverageSeriesIndex)->setPoints(std::move(xs), std::move(ys), std::move(nulls));
 }
 
+namespace {
+
 // The status bar names the data and their record count ("... Records count: 3");
 // an edit that changes the count changes it there too.
-void showRecordsCount(TForm1& f, int records)
+}  // namespace
+
+void TForm1::showRecordsCount(TForm1& f, int records)
 {
   static const QRegularExpression count(QStringLiteral("(Records count: )\\d+$"));
   QString text = f.StatusBar1->currentMessage();
@@ -113,10 +131,14 @@ void showRecordsCount(TForm1& f, int records)
   f.StatusBar1->showMessage(text);
 }
 
+namespace {
+
 // The navigator follows RecordsCount. Its position may have to come down with
 // a lower maximum; that must not run the record display on a half-rebuilt
 // chart, so the display runs once, at the end of the rebuild.
-void setNavigatorMaximum(TForm1& f, int records)
+}  // namespace
+
+void TForm1::setNavigatorMaximum(TForm1& f, int records)
 {
   f.Panel21->setCaption(RecordCaption + QString::number(records));
   {
@@ -126,13 +148,12 @@ void setNavigatorMaximum(TForm1& f, int records)
   f.Panel22->setCaption(QString::number(f.ScrollBar7->value()));
 }
 
-}  // namespace
-
 bool TForm1::CountEditingAllowed() const
 {
   // In file-list mode, or while the instrument is still sending a file, the
   // grid holds the instrument's directory: nothing there is a count.
-  return document().hasMeasurements() && Grid.cell(0, 0) == TimeHeader && !Exchange->underWay();
+  return document().hasMeasurements() && grid().cell(0, 0) == TimeHeader &&
+         !session().exchange().underWay();
 }
 
 void TForm1::MenuItem11Click()
@@ -141,7 +162,7 @@ void TForm1::MenuItem11Click()
     return;
   leaveArrangeByRecord(*this);
   const int top = StringGrid1->selectionTop();
-  const int bottom = std::min(StringGrid1->selectionBottom(), Grid.RowCount() - 1);
+  const int bottom = std::min(StringGrid1->selectionBottom(), grid().RowCount() - 1);
   if (top < FirstCountRow || bottom < top || !linearOrCircularView(*this))
     return;
   Chart1->bottomAxis().setRange(top - 1, bottom - 1);
@@ -154,9 +175,9 @@ void TForm1::MenuItem11Click()
   // selection's mean, which the statistics label shows too.
   ComputeRangeStatistics(top, bottom, true);
   const RangeStatistics& s = Analysis().statistics;
-  const ValueRange left = RecordValueAxis(s, {stress, Stress});
+  const ValueRange left = RecordValueAxis(s, {stress, stressLaw()});
   Chart1->leftAxis().setRange(left.min, left.max);
-  const double mean = stress ? Stress.ToStress(s.mean) : s.mean;
+  const double mean = stress ? stressLaw().ToStress(s.mean) : s.mean;
   fillCircularWithRows(*this, top, bottom, mean);
   averageOverRows(*this, top, bottom, mean);
 }
@@ -168,7 +189,7 @@ void TForm1::MenuItem12Click()
   leaveArrangeByRecord(*this);
   if (!linearOrCircularView(*this))
     return;
-  const int rows = Grid.RowCount();
+  const int rows = grid().RowCount();
   document().clearMarks();
   Chart1->bottomAxis().setRange(0, rows > 101 ? rows - 1 : 100);
   ComputeRangeStatistics(FirstCountRow, rows - 1);
@@ -192,7 +213,7 @@ void TForm1::DrawSelectionMarks()
   QVector<double> ys;
   for (const int r : document().markedRows()) {
     double v = 0.0;
-    numfmt::readReal(Grid.cell(r, 1), &v);
+    numfmt::readReal(grid().cell(r, 1), &v);
     // On the drawn dot, so the marker shows in MPa or with the trend removed too.
     xs << r - 1;
     ys << drawnValue(*this, r, v);
@@ -211,7 +232,7 @@ void TForm1::MenuItem15Click()
 {
   if (!CountEditingAllowed())
     return;
-  RemoveSelectionMarks(FirstCountRow, Grid.RowCount() - 1);
+  RemoveSelectionMarks(FirstCountRow, grid().RowCount() - 1);
 }
 
 void TForm1::RemoveSelectionMarks(int firstRow, int lastRow)
@@ -248,7 +269,7 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
   rebuild().afterEdit();
   // The edited place stays under the cursor: the separator put in, or the row
   // that moved up into the deleted range.
-  const int row = std::min(edit.row, Grid.RowCount() - 1);
+  const int row = std::min(edit.row, grid().RowCount() - 1);
   if (row >= FirstCountRow) {
     StringGrid1->selectGridRows(row, row);
     StringGrid1->scrollTo(StringGrid1->model()->index(row - 1, 0));

@@ -32,35 +32,41 @@ const QString NoCountsStatus = QStringLiteral(" The instrument's answer held no 
 const QString ExchangeCaption = QStringLiteral("Instrument");
 const QString ConnectAgain = QStringLiteral("connect again with File > \"Receive data\"");
 
-QString connectedStatus(TForm1& f)
+}  // namespace
+
+QString TForm1::connectedStatus(TForm1& f)
 {
   return u' ' + f.session().identity().deviceText + QStringLiteral(", connected on ") +
-         f.ComPort1->Port();
+         f.session().port().Port();
 }
 
+namespace {
+
 // How to give the window back as it is now.
-std::function<void()> windowAsItIs(TForm1& f)
+}  // namespace
+
+std::function<void()> TForm1::windowAsItIs(TForm1& f)
 {
   QMenu* popup = f.StringGrid1->popupMenu();
-  const bool rangeSelect = f.Grid.rangeSelect();
+  const bool rangeSelect = f.grid().rangeSelect();
   const bool saveEnabled = f.N13->isEnabled();
   const bool gridEnabled = f.StringGrid1->isEnabled();
   const QString status = f.StatusBar1->currentMessage();
   return [&f, popup, rangeSelect, saveEnabled, gridEnabled, status] {
     f.StringGrid1->setPopupMenu(popup);
-    f.Grid.setRangeSelect(rangeSelect);
+    f.grid().setRangeSelect(rangeSelect);
     f.N13->setEnabled(saveEnabled);
     f.StringGrid1->setEnabled(gridEnabled);
     f.StatusBar1->showMessage(status);
   };
 }
 
-void showListing(TForm1& f, const QVector<instrument::FileEntry>& files, bool fileListLook,
-                 bool enableGrid)
+void TForm1::showListing(TForm1& f, const QVector<instrument::FileEntry>& files, bool fileListLook,
+                         bool enableGrid)
 {
-  f.Grid.setRowHidden(1, false);
+  f.grid().setRowHidden(1, false);
   QVector<GridRow> rows(files.isEmpty() ? MeasurementGrid::FileListRows : files.size() + 1);
-  rows[0] = f.Grid.rows().value(0);
+  rows[0] = f.grid().rows().value(0);
   for (qsizetype i = 0; i < files.size(); ++i)
     rows[i + 1].cell = {files[i].name, files[i].size};
   f.SetStatisticsLabel(QString());
@@ -68,7 +74,7 @@ void showListing(TForm1& f, const QVector<instrument::FileEntry>& files, bool fi
   f.N13->setEnabled(false);
   if (fileListLook)
     rows[0].cell = {FileNameHeader, SizeHeader};
-  f.Grid.replaceRows(rows);
+  f.grid().replaceRows(rows);
   if (fileListLook) {
     f.StringGrid1->setPopupMenu(f.PopupMenu2);
     f.StatusBar1->showMessage(connectedStatus(f));
@@ -77,27 +83,31 @@ void showListing(TForm1& f, const QVector<instrument::FileEntry>& files, bool fi
     f.StringGrid1->setEnabled(true);
 }
 
-void clearLinearSeries(TForm1& f)
+void TForm1::clearLinearSeries(TForm1& f)
 {
   for (int s : {0, 1})
     if (ChartSeries* series = f.Chart1->series(s))
       series->clear();
 }
 
-void showFile(TForm1& f, const DataOrigin& origin)
+void TForm1::showFile(TForm1& f, const DataOrigin& origin)
 {
   clearLinearSeries(f);
   f.document().loadMeasurements(f.session().takeRows(), origin);
-  f.Grid.setRowHidden(1, false);
+  f.grid().setRowHidden(1, false);
   const QString status = f.session().identity().deviceText + u'\\' + origin.instrumentFile +
                          QStringLiteral(" _____  Records count: ") +
-                         QString::number(f.Grid.countRecords());
+                         QString::number(f.grid().countRecords());
   f.rebuild().enterMeasurementMode(status, false);
 }
 
+namespace {
+
 // The status a failure leaves, empty where the status stays as it is, and
 // the icon of its message.
-void showFailure(TForm1& f, Failure kind, const QString& detail)
+}  // namespace
+
+void TForm1::showFailure(TForm1& f, Failure kind, const QString& detail)
 {
   QString status;
   Prompts::Icon icon = Prompts::Icon::Warning;
@@ -126,9 +136,13 @@ void showFailure(TForm1& f, Failure kind, const QString& detail)
   f.prompts().message(detail, ExchangeCaption, icon);
 }
 
+namespace {
+
 // The adapter was unplugged or the line hung up: no instrument is connected
 // any more. The instrument's file list goes with the link; measurements stay.
-void showLinkLost(TForm1& f, const QString& port, bool underWay, const QString& what)
+}  // namespace
+
+void TForm1::showLinkLost(TForm1& f, const QString& port, bool underWay, const QString& what)
 {
   const bool measurements = f.GridHoldsData();
   if (!measurements) {
@@ -149,7 +163,7 @@ void showLinkLost(TForm1& f, const QString& port, bool underWay, const QString& 
                       ExchangeCaption, Prompts::Icon::Warning);
 }
 
-void connectLinkReports(TForm1& f, InstrumentSession& s)
+void TForm1::connectLinkReports(TForm1& f, InstrumentSession& s)
 {
   // A file list shown came from the instrument connected until now: it goes
   // at once, so that no command meant for that one can reach another.
@@ -174,8 +188,6 @@ void connectLinkReports(TForm1& f, InstrumentSession& s)
                      showLinkLost(f, port, underWay, what);
                    });
 }
-
-}  // namespace
 
 void TForm1::EndExchange()
 {
@@ -208,15 +220,15 @@ void TForm1::ConnectFileExchange()
 void TForm1::StringGrid1DblClick()
 {
   const int row = StringGrid1->currentGridRow();
-  const QString name = Grid.cell(row, 0);
-  if (name.isEmpty() || Exchange->pending() == FileExchange::Request::Content)
+  const QString name = grid().cell(row, 0);
+  if (name.isEmpty() || session().exchange().pending() == FileExchange::Request::Content)
     return;
   if (!document().hasMeasurements()) {
-    if (!m_session->requestFile(name, Grid.cell(row, 1)))
+    if (!m_session->requestFile(name, grid().cell(row, 1)))
       return;
     StatusBar1->showMessage(LoadingStatus);
     StringGrid1->setPopupMenu(PopupMenu1);
-    Grid.setRangeSelect(true);
+    grid().setRangeSelect(true);
     N13->setEnabled(true);
     return;
   }
@@ -237,8 +249,8 @@ void TForm1::MenuItem21Click()
 
 void TForm1::MenuItem22Click()
 {
-  const QString name = Grid.cell(StringGrid1->currentGridRow(), 0);
-  if (name.isEmpty() || document().hasMeasurements() || Exchange->underWay())
+  const QString name = grid().cell(StringGrid1->currentGridRow(), 0);
+  if (name.isEmpty() || document().hasMeasurements() || session().exchange().underWay())
     return;
   // A deleted file is gone for good, and the Delete key is easily pressed.
   const auto answer = prompts().question(
@@ -248,7 +260,7 @@ void TForm1::MenuItem22Click()
       {Prompts::Answer::Yes, Prompts::Answer::No}, Prompts::Answer::No, Prompts::Icon::Warning);
   if (answer != Prompts::Answer::Yes)
     return;
-  if (!m_session->deleteFile(name, Grid.RowCount()))
+  if (!m_session->deleteFile(name, grid().RowCount()))
     return;
   StringGrid1->setEnabled(false);
   StatusBar1->showMessage(DeletingStatus);
@@ -256,16 +268,16 @@ void TForm1::MenuItem22Click()
 
 void TForm1::MenuItem23Click()
 {
-  if (document().hasMeasurements() || Exchange->underWay())
+  if (document().hasMeasurements() || session().exchange().underWay())
     return;
-  const QString first = Grid.cell(1, 0);
+  const QString first = grid().cell(1, 0);
   if (first.isEmpty()) {
     StatusBar1->showMessage(QStringLiteral(" No files to delete"));
     return;
   }
   // One click would otherwise erase every stored measurement for good.
   int files = 0;
-  for (int r = 1; r < Grid.RowCount() && !Grid.cell(r, 0).isEmpty(); ++r)
+  for (int r = 1; r < grid().RowCount() && !grid().cell(r, 0).isEmpty(); ++r)
     ++files;
   const auto answer = prompts().question(
       QStringLiteral("Delete all"),
@@ -273,7 +285,7 @@ void TForm1::MenuItem23Click()
       {Prompts::Answer::Yes, Prompts::Answer::No}, Prompts::Answer::No, Prompts::Icon::Warning);
   if (answer != Prompts::Answer::Yes)
     return;
-  if (!m_session->deleteAll(first, Grid.RowCount()))
+  if (!m_session->deleteAll(first, grid().RowCount()))
     return;
   StringGrid1->setEnabled(false);
   StatusBar1->showMessage(DeletingStatus);

@@ -290,14 +290,18 @@ namespace {
 const QString ReportCaption = QStringLiteral("Inspection report");
 const QString ConfigFileName = QStringLiteral("Config.ini");
 
-StressItemRow stressItemOf(TForm1& f)
+}  // namespace
+
+StressItemRow TForm1::stressItemOf(TForm1& f)
 {
   if (!f.Form4)
     return {};
-  const int row = f.Stress.AppliedStressItem;
+  const int row = f.stressLaw().AppliedStressItem;
   return {f.Form4->Table.cell(row, 0), f.Form4->Table.cell(row, 1), f.Form4->Table.cell(row, 2),
           f.Form4->Table.cell(row, 3)};
 }
+
+namespace {
 
 QString proposedReportName(const QString& fileName)
 {
@@ -310,7 +314,9 @@ QString proposedReportName(const QString& fileName)
 // the matching surface view is shown for the picture and the contour view
 // comes back: the 3D graph renders only once it has been on screen.
 // The picture is rendered afresh at print resolution for its page.
-QImage surfacePicture(TForm1& f)
+}  // namespace
+
+QImage TForm1::surfacePicture(TForm1& f)
 {
   SurfaceChart* surface = f.Chart3->surface();
   const auto print = [surface] { return surface->picture(ReportPicturePixels(surface->size())); };
@@ -324,6 +330,8 @@ QImage surfacePicture(TForm1& f)
   f.viewAction(shown)->trigger();
   return image;
 }
+
+namespace {
 
 // An axis as the user sees it: the program's limits, a zoom over them, the step.
 struct AxisState {
@@ -389,6 +397,8 @@ ValueRange reportValueScale(const ChartSeries& dots, bool stressMode)
   return r;
 }
 
+}  // namespace
+
 // The report draws the whole file, whatever the window shows ("Arrange by
 // record", a zoom): the linear chart's axes and the circular chart are set to
 // the whole file while it is written and put back as they were afterwards.
@@ -402,7 +412,7 @@ class WholeFileCharts {
         m_values(*f.CircularSeries(0)),
         m_means(*f.CircularSeries(1))
   {
-    const int rows = f.Grid.RowCount();
+    const int rows = f.grid().RowCount();
     const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
     f.Chart1->bottomAxis().setRange(0, rows <= 101 ? 100 : rows - 1);
     f.Chart1->leftAxis().setRange(scale.min, scale.max);
@@ -426,7 +436,11 @@ class WholeFileCharts {
   const PointsState m_values, m_means;
 };
 
-QString mapCaption(TForm1& f, const QString& name)
+namespace {
+
+}  // namespace
+
+QString TForm1::mapCaption(TForm1& f, const QString& name)
 {
   return name +
          QStringLiteral(" %1 x %2")
@@ -435,14 +449,12 @@ QString mapCaption(TForm1& f, const QString& name)
          (f.N34->isChecked() ? QStringLiteral(", transposed") : QString());
 }
 
-}  // namespace
-
 void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 {
   const bool stress = Converttostress1->isChecked();
   // The stress item's name is the user's own text.
   Label2->setToolTip(plainToolTip(
-      StatisticsToolTip(SummariseRows(Grid, firstRow, lastRow, stress, Stress), stress)));
+      StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress)));
 }
 
 void TForm1::RefreshStatisticsToolTip()
@@ -464,7 +476,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.stressMode = Converttostress1->isChecked();
   info.trendRemoved = N33->isChecked();
   info.stressItem = stressItemOf(*this);
-  const ReportText text = ComposeReport(info, Grid, Stress);
+  const ReportText text = ComposeReport(info, grid(), stressLaw());
 
   const WholeFileCharts wholeFile(*this);
   QVector<ReportFigure> figures;
@@ -506,7 +518,7 @@ void TForm1::Inspectionreport1Click()
   }
   const QString ini = ProgramFolder::file(ConfigFileName);
   const ReportPeople last = LoadReportPeople(ini);
-  const auto people = AskReportPeople ? AskReportPeople(last) : ::AskReportPeople(this, last);
+  const auto people = prompts().reportPeople(last);
   if (!people)
     return;
   QString reason;

@@ -104,7 +104,7 @@ void TForm1::LoadMeasurementFile(const QString& path)
   StringGrid1->setEnabled(true);
   document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
-                         QString::number(Grid.countRecords());
+                         QString::number(grid().countRecords());
   rebuild().enterMeasurementMode(status, true);
 }
 
@@ -112,7 +112,7 @@ void TForm1::N131Click()
 {
   if (!document().hasMeasurements())
     return;
-  SaveMeasurementRows(2, Grid.RowCount() - 1);
+  SaveMeasurementRows(2, grid().RowCount() - 1);
 }
 
 void TForm1::N132Click()
@@ -124,7 +124,7 @@ void TForm1::N132Click()
     auto row = [](double x) { return std::clamp(numfmt::nearestInt(x), -1, INT_MAX - 1) + 1; };
     SaveMeasurementRows(row(Chart1->bottomAxis().minimum()), row(Chart1->bottomAxis().maximum()));
   } else {
-    SaveMeasurementRows(2, Grid.RowCount() - 1);
+    SaveMeasurementRows(2, grid().RowCount() - 1);
   }
 }
 
@@ -135,14 +135,14 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
   if (!target)
     return false;
   MeasurementFileError error;
-  if (!writeMeasurementFile(target->path, measurementLines(Grid, firstRow, lastRow), target->mode,
+  if (!writeMeasurementFile(target->path, measurementLines(grid(), firstRow, lastRow), target->mode,
                             &error)) {
     prompts().message(error.message(), SavingCaption, Prompts::Icon::Error);
     return false;
   }
   // Only a file that now holds exactly the grid keeps the edits: a part of
   // the counts, or the counts added after another file's, does not.
-  const bool whole = firstRow <= 2 && lastRow >= Grid.RowCount() - 1;
+  const bool whole = firstRow <= 2 && lastRow >= grid().RowCount() - 1;
   if (whole && target->mode != MeasurementWriteMode::Append)
     document().markSaved();
   // A save that worked leaves a sign of it, with the file it went to.
@@ -164,7 +164,7 @@ bool TForm1::MayDiscardMeasurements()
       {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Save, Prompts::Icon::Warning);
   switch (a) {
     case Answer::Save:
-      return SaveMeasurementRows(2, Grid.RowCount() - 1);
+      return SaveMeasurementRows(2, grid().RowCount() - 1);
     case Answer::Discard:
       return true;
     default:

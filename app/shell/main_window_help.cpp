@@ -15,7 +15,9 @@ const QString NoPdfViewerText = QStringLiteral(
     "No program to open PDF files was found. The manual is %1.\n\n"
     "Install a PDF viewer, or open the file with a program of your choice.");
 
-void openManual(TForm1& form, const QString& name)
+}  // namespace
+
+void TForm1::openManual(TForm1& form, const QString& name)
 {
   const QString path = ProgramFolder::file(name);
   if (!QFileInfo::exists(path)) {
@@ -31,8 +33,6 @@ void openManual(TForm1& form, const QString& name)
     form.prompts().message(NoPdfViewerText.arg(path), QStringLiteral("RZ-37m connect"),
                            Prompts::Icon::Warning);
 }
-
-}  // namespace
 
 void TForm1::N41Click()
 {

@@ -70,6 +70,8 @@ QLabel* navigatorText(TPanel* panel, const QString& name)
   return label;
 }
 
+}  // namespace
+
 // The record field's keys and state: Page Up and Page Down step through the
 // records, leaving the field drops a number typed but not entered, and the
 // field is enabled while the navigator's bar is.
@@ -99,8 +101,6 @@ class RecordNavigatorKeys : public QObject {
  private:
   TForm1& m_form;
 };
-
-}  // namespace
 
 void TForm1::ConnectRecordNavigatorKeys()
 {
@@ -386,13 +386,13 @@ void TForm1::N35Click()
     }
     return;
   }
-  const int rows = Grid.RowCount();
+  const int rows = grid().RowCount();
   Chart1->bottomAxis().setRange(0, rows > 101 ? rows - 1 : 100);
   if (document().hasMeasurements()) {
     ComputeRangeStatistics(2, rows - 1);
   } else {
     m_analysis = MeasurementAnalysis();
-    SetStatisticsLabel(StatisticsLabelText(0.0, 0.0, 0.0, false, Stress));
+    SetStatisticsLabel(StatisticsLabelText(0.0, 0.0, 0.0, false, stressLaw()));
   }
   // Refill only from measurements: in file-list mode the grid holds the
   // instrument's directory.

@@ -11,7 +11,7 @@ void TForm1::Openstressdatabase1Click()
   Form4->move(geometry().center() - Form4->rect().center());
   // The window opens on the item in force, so its line is what the user sees first.
   if (Form4->CurrentRow() < 1)
-    Form4->SelectRow(Stress.AppliedStressItem);
+    Form4->SelectRow(stressLaw().AppliedStressItem);
   Form4->show();
   setEnabled(false);
   // A child window is disabled with its parent; this one must stay usable.

@@ -24,7 +24,7 @@ enum CircularSeriesIndex { ValueSeries = 0, MeanSeries = 1 };
 
 bool TForm1::GridHoldsData() const
 {
-  return !Grid.isFileListHeader();
+  return !grid().isFileListHeader();
 }
 
 ViewKind TForm1::checkedView() const
@@ -102,9 +102,7 @@ void TForm1::DrawCircularChart()
     values->add(p.angle, p.radius, p.label);
 }
 
-namespace {
-
-void zoomRadius(TForm1& f, CircularZoom button)
+void TForm1::zoomRadius(TForm1& f, CircularZoom button)
 {
   ChartAxis& radius = f.Chart2->leftAxis();
   const RadiusScale scale = ZoomRadius({radius.programMaximum(), radius.increment()}, button);
@@ -112,8 +110,6 @@ void zoomRadius(TForm1& f, CircularZoom button)
   radius.setIncrement(scale.increment);
   f.StatusBar1->setFocus();
 }
-
-}  // namespace
 
 void TForm1::Button5Click()
 {

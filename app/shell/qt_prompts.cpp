@@ -1,6 +1,7 @@
 #include "shell/qt_prompts.h"
 
 #include "shell/panel.h"
+#include "shell/report_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -178,4 +179,9 @@ std::optional<unsigned> QtPrompts::chooseColor(unsigned initial)
   if (!c.isValid())
     return std::nullopt;
   return bgrFromColor(c);
+}
+
+std::optional<ReportPeople> QtPrompts::reportPeople(const ReportPeople& last)
+{
+  return AskReportPeople(parentWindow(), last);
 }

@@ -17,6 +17,7 @@ class QtPrompts : public Prompts {
   Answer question(const QString& caption, const QString& text, const QList<Answer>& buttons,
                   Answer defaultButton, Icon icon, int height) override;
   std::optional<unsigned> chooseColor(unsigned initial) override;
+  std::optional<ReportPeople> reportPeople(const ReportPeople& last) override;
 
   // What a dialog opened now is parented to: the window on top while one is
   // up (a modal box, "Connect to device", About), else the owner.

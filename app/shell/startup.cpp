@@ -4,13 +4,12 @@
 #include "common/file_size_signal.h"
 #include "data/measurement_document.h"
 #include "shell/about_window.h"
-#include "shell/device_dialog.h"
-#include "shell/main_window.h"
+#include "shell/program_windows.h"
 #include "shell/qt_prompts.h"
 #include "shell/single_instance.h"
-#include "shell/stress_db_window.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 
 #include <clocale>
@@ -43,24 +42,15 @@ int runApplication(int argc, char** argv)
   QApplication::setApplicationName(ApplicationTitle);
 
   QtPrompts prompts;
-  // The measurements and their options outlive the window that shows them.
+  // The measurements and their options outlive the windows that show them.
   MeasurementDocument document;
-  TForm1 form1(document, prompts, clock);
-  prompts.setOwner(&form1);
+  ProgramWindows windows(document, prompts, clock, &splash);
+  QMainWindow& main = windows.mainWindow();
+  prompts.setOwner(&main);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    form1.move(screen->availableGeometry().center() - form1.rect().center());
-  form1.show();
-  form1.About = &splash;
-  TForm3 form3(&form1);
-  form1.Form3 = &form3;
-  TForm4 form4(&form1);
-  form1.Form4 = &form4;
-
-  document.grid().setCell(0, 0, FileNameHeader);
-  document.grid().setCell(0, 1, SizeHeader);
-  form3.setListHeaders(QStringLiteral(" Device name"), QStringLiteral(" Port"),
-                       QStringLiteral(" Date and time"));
-  form1.ApplySettingsFile();
+    main.move(screen->availableGeometry().center() - main.rect().center());
+  main.show();
+  windows.applySettings();
 
   splash.restyleAsAbout();
   return QApplication::exec();

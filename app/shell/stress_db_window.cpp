@@ -117,7 +117,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), m_form(qobject_cast<TForm1*>(
   createControls();
   LoadStressTableAtStart();
   if (m_form)
-    ApplyStoredItem(m_form->Stress.AppliedStressItem);
+    ApplyStoredItem(m_form->stressLaw().AppliedStressItem);
 }
 
 void TForm4::createControls()
@@ -133,7 +133,7 @@ void TForm4::createControls()
     StringGrid1->setFont(QFont(QStringLiteral("DejaVu Sans Condensed"), 8));
   StringGrid1->setModel(proxy);
   StringGrid1->setItemDelegate(
-      new AppliedMarkerDelegate(m_form ? &m_form->Stress.AppliedStressItem : nullptr, this));
+      new AppliedMarkerDelegate(m_form ? &m_form->stressLaw().AppliedStressItem : nullptr, this));
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -220,7 +220,7 @@ void TForm4::ApplyStoredItem(int storedRow)
 {
   if (!m_form)
     return;
-  StressLaw law = m_form->Stress;
+  StressLaw law = m_form->stressLaw();
   const QString note = ApplyStoredStressItem(Table, storedRow, &law);
   m_form->document().setStressLaw(law);
   if (!note.isEmpty())
@@ -291,7 +291,7 @@ bool TForm4::applyRow(int row)
     return false;
   // Tried on a copy first, so that a failure leaves the law in force, and the
   // marker that shows it, exactly as they were.
-  StressLaw trial = m_form->Stress;
+  StressLaw trial = m_form->stressLaw();
   QString why;
   bool ok = ApplyStressItem(Table, row, &trial, &why);
   if (ok && (!std::isfinite(trial.StressSlope) || !std::isfinite(trial.StressZeroBr))) {
@@ -356,8 +356,8 @@ void TForm4::Button2Click()
   Table.setCell(row, StressTable::SmaxColumn, smaxText);
   Table.setCell(row, StressTable::SmaxBrColumn, smaxBrText);
   showItem(object, zeroBrText, smaxText, smaxBrText);
-  if (m_form && row <= m_form->Stress.AppliedStressItem) {
-    StressLaw law = m_form->Stress;
+  if (m_form && row <= m_form->stressLaw().AppliedStressItem) {
+    StressLaw law = m_form->stressLaw();
     ++law.AppliedStressItem;
     m_form->document().setStressLaw(law);
   }
@@ -372,7 +372,7 @@ void TForm4::Button3Click()
     return;
   Table.removeItemRow(row);
   if (m_form) {
-    StressLaw law = m_form->Stress;
+    StressLaw law = m_form->stressLaw();
     if (row < law.AppliedStressItem) {
       --law.AppliedStressItem;
       m_form->document().setStressLaw(law);
@@ -388,7 +388,7 @@ void TForm4::Button3Click()
 void TForm4::applyAfterRemoval()
 {
   QString why;
-  StressLaw law = m_form->Stress;
+  StressLaw law = m_form->stressLaw();
   if (!ApplyStressItem(Table, 1, &law, &why) || !std::isfinite(law.StressSlope)) {
     law = StressLaw{};
     tell(QStringLiteral("The applied stress item was removed and row 1 cannot take its "

@@ -20,7 +20,7 @@ MeasurementOptions TForm1::measurementOptions() const
 void TForm1::Analyse(AnalysisRequest request)
 {
   request.record = ScrollBar7->value();
-  UpdateAnalysis(m_analysis, Grid, measurementOptions(), request);
+  UpdateAnalysis(m_analysis, grid(), measurementOptions(), request);
 }
 
 namespace {
@@ -40,7 +40,7 @@ AnalysisRequest parts(unsigned which)
 void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 {
   TForm1& f = m_form;
-  MeasurementGrid& grid = f.Grid;
+  MeasurementGrid& grid = f.grid();
 
   AnalysisRequest whole = parts(StatisticsPart | ChartParts);
   whole.statisticsFirstRow = 2;
@@ -111,8 +111,9 @@ void ViewRebuild::afterStressOption()
     return;
   // The label is rewritten in the new unit at once from the figures last
   // shown; an MPa label must never stay over an mT chart.
-  m_form.SetStatisticsLabel(StatisticsLabelText(
-      m_form.m_analysis.shownStatistics(), m_form.Converttostress1->isChecked(), m_form.Stress));
+  m_form.SetStatisticsLabel(StatisticsLabelText(m_form.m_analysis.shownStatistics(),
+                                                m_form.Converttostress1->isChecked(),
+                                                m_form.stressLaw()));
   m_form.RefreshStatisticsToolTip();
   drawCharts();
   if (m_form.N35->isChecked())
@@ -126,7 +127,7 @@ void ViewRebuild::afterStressItem()
     return;
   drawCharts();
   if (f.Converttostress1->isChecked())
-    f.SetStatisticsLabel(StatisticsLabelText(f.m_analysis.shownStatistics(), true, f.Stress));
+    f.SetStatisticsLabel(StatisticsLabelText(f.m_analysis.shownStatistics(), true, f.stressLaw()));
   f.RefreshStatisticsToolTip();
   if (f.N35->isChecked())
     f.ScrollBar7Change();
@@ -143,7 +144,7 @@ void ViewRebuild::afterEdit()
   // stretch far down, then a delete) starts the axis at 0 rather than showing
   // a single point.
   ChartAxis& bottom = m_form.Chart1->bottomAxis();
-  const int rows = m_form.Grid.RowCount();
+  const int rows = m_form.grid().RowCount();
   const double max = rows < 103 ? 100 : rows - 2;
   const double min = bottom.programMinimum();
   bottom.setRange(min > max ? 0 : min, max);

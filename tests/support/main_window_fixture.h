@@ -8,8 +8,7 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QTemporaryDir>
@@ -30,8 +29,10 @@ class BasicMainWindowFixture {
   {
     prompts = PromptsT();
     form.reset();
+    windows.reset();
     document = std::make_unique<MeasurementDocument>();
-    form = std::make_unique<TForm1>(*document, prompts, clock);
+    windows = std::make_unique<ProgramWindows>(*document, prompts, clock);
+    form = std::make_unique<WindowUnderTest>(*windows);
     form->show();
   }
   // From init() of tests that leave files behind: start() in an empty program
@@ -48,6 +49,7 @@ class BasicMainWindowFixture {
   void stop()
   {
     form.reset();
+    windows.reset();
     document.reset();
     if (dir) {
       ProgramFolder::setOverride({});
@@ -55,20 +57,21 @@ class BasicMainWindowFixture {
     }
   }
 
-  TForm1& f() { return *form; }
+  WindowUnderTest& f() { return *form; }
 
   // Counts on display as if a file had just been opened (cells as fillGrid).
   void load(const QStringList& cells)
   {
     document->loadMeasurements(gridRows(cells), DataOrigin());
-    form->rebuild().enterMeasurementMode(QStringLiteral("loaded"), true);
+    windows->showLoadedMeasurements(QStringLiteral("loaded"));
   }
 
   PromptsT prompts;
   FixedClock clock;
   // Declared before the window, which it outlives.
   std::unique_ptr<MeasurementDocument> document;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<ProgramWindows> windows;
+  std::unique_ptr<WindowUnderTest> form;
   std::unique_ptr<QTemporaryDir> dir;  // from startInNewFolder()
 
  private:
@@ -78,7 +81,7 @@ class BasicMainWindowFixture {
 using MainWindowFixture = BasicMainWindowFixture<ScriptedPrompts>;
 
 // The y values of the linear chart's dots.
-inline QVector<double> dots(const TForm1& f)
+inline QVector<double> dots(const WindowUnderTest& f)
 {
   QVector<double> ys;
   if (ChartSeries* s = f.Chart1->series(1))

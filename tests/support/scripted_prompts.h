@@ -2,10 +2,13 @@
 // Prompts for tests: answers are queued in advance, everything shown is recorded.
 
 #include "common/prompts.h"
+#include "export/report_settings.h"
 
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+
+#include <functional>
 
 class ScriptedPrompts : public Prompts {
  public:
@@ -21,6 +24,8 @@ class ScriptedPrompts : public Prompts {
   QQueue<std::optional<QString>> saveAnswers;
   QQueue<Answer> questionAnswers;
   QQueue<std::optional<unsigned>> colorAnswers;
+  // The report dialog's answer; without it the last answers stand.
+  std::function<std::optional<ReportPeople>(const ReportPeople&)> reportPeopleAnswer;
 
   QList<FileRequest> openRequests;
   QList<FileRequest> saveRequests;
@@ -50,6 +55,10 @@ class ScriptedPrompts : public Prompts {
   {
     questions << Question{caption, text, buttons, defaultButton, height};
     return questionAnswers.isEmpty() ? Answer::Closed : questionAnswers.dequeue();
+  }
+  std::optional<ReportPeople> reportPeople(const ReportPeople& last) override
+  {
+    return reportPeopleAnswer ? reportPeopleAnswer(last) : std::optional<ReportPeople>(last);
   }
   std::optional<unsigned> chooseColor(unsigned) override
   {
