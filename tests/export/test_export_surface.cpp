@@ -7,7 +7,7 @@
 #include "charts/surface_chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
 #include "support/pdf_reader.h"
 #include "support/scripted_prompts.h"
@@ -52,7 +52,7 @@ void TestExportSurface::init()
   for (int i = 0; i < 72; ++i)
     lines += countLine(i, "0" + QByteArray::number(4 + i % 5) + ",10");
   putFile(m_dir->filePath("pipe.csv"), lines);
-  m_form->LoadMeasurementFile(m_dir->filePath("pipe.csv"));
+  m_form->openFile(m_dir->filePath("pipe.csv"));
 }
 
 void TestExportSurface::cleanup()
@@ -73,7 +73,7 @@ void TestExportSurface::surfacePictures()
 {
   QFETCH(int, button);
   QFETCH(QString, name);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N26->trigger();  // 3D surface 6 x 12
   QVERIFY(waitUntilDrawable(f.Chart3->surface()));
   m_prompts->saveAnswers << output(name);
@@ -99,7 +99,7 @@ void TestExportSurface::reportOfAMapViewHasItsPages_data()
 void TestExportSurface::reportOfAMapViewHasItsPages()
 {
   QFETCH(int, view);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QAction* item = view == 24 ? f.N24 : f.N26;
   item->trigger();  // each map page is drawn in its own view
   f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
@@ -126,7 +126,7 @@ void TestExportSurface::surfaceInAPdfIsPrinted()
 {
   QFETCH(bool, report);
   QFETCH(int, page);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N26->trigger();  // 3D surface 6 x 12
   QVERIFY(waitUntilDrawable(f.Chart3->surface()));
   m_prompts->saveAnswers << output("s.pdf");
@@ -177,7 +177,7 @@ void TestExportSurface::contourTextsApartInPictures_data()
 void TestExportSurface::contourTextsApartInPictures()
 {
   QFETCH(QString, name);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N24->trigger();  // contour 6 x 12
   ContourChart* contour = f.Chart3->contour();
   contour->replot();

@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "export/export_names.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
 #include "support/biff_reader.h"
 #include "support/main_window_fixture.h"
@@ -126,13 +126,13 @@ void TestExportWindow::load(const QByteArray& lines)
 {
   const QString path = m_dir->filePath("input.csv");
   putFile(path, lines);
-  m_form->LoadMeasurementFile(path);
+  m_form->openFile(path);
   QVERIFY(m_form->document().hasMeasurements());
 }
 
 QPushButton* TestExportWindow::button(int n) const
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QPushButton* all[] = {f.BitBtn1, f.BitBtn2, f.BitBtn3, f.BitBtn4,  f.BitBtn5,  f.BitBtn6,
                         f.BitBtn7, f.BitBtn8, f.BitBtn9, f.BitBtn10, f.BitBtn11, f.BitBtn12};
   return all[n - 1];
@@ -149,7 +149,7 @@ void TestExportWindow::buttonsShowTheirTextAsHint()
 
 void TestExportWindow::linearChartToXls()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   f.Chart1->bottomAxis().setRange(10, 12);  // the export ignores what the axes show
   m_prompts->saveAnswers.enqueue(output("linear"));
@@ -179,7 +179,7 @@ void TestExportWindow::linearChartToXls()
 
 void TestExportWindow::circularChartToXls()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   f.N22->trigger();
   m_prompts->saveAnswers.enqueue(output("polar.xls"));
@@ -197,7 +197,7 @@ void TestExportWindow::circularChartToXls()
 
 void TestExportWindow::tooManyCountsAreRefusedBeforeTheDialog()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(65536));
   f.BitBtn1->click();
   QCOMPARE(m_prompts->saveRequests.size(), 0);
@@ -263,7 +263,7 @@ void TestExportWindow::restingStateAfterCancelOrFailure()
 {
   QFETCH(int, buttonNumber);
   QFETCH(bool, fail);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   if (buttonNumber >= 5)
     f.N22->trigger();
@@ -311,7 +311,7 @@ void TestExportWindow::lookDuringPictureExport()
   QFETCH(int, buttonNumber);
   QFETCH(bool, titleHidden);
   QFETCH(bool, marginsEven);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   Chart* chart = buttonNumber <= 4 ? static_cast<Chart*>(f.Chart1) : f.Chart2;
   if (buttonNumber > 4)
@@ -347,7 +347,7 @@ void TestExportWindow::picturesAtOnScreenSize()
   QFETCH(int, buttonNumber);
   QFETCH(QString, name);
   QFETCH(QByteArray, format);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   if (buttonNumber > 4)
     f.N22->trigger();
@@ -364,7 +364,7 @@ void TestExportWindow::picturesAtOnScreenSize()
 
 void TestExportWindow::existingPictureIsReplacedOnlyWhenConfirmed()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   QVERIFY(QDir().mkpath(m_dir->filePath("Output")));
   putFile(output("old.pdf"), "keep me");
@@ -400,7 +400,7 @@ void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy()
 {
   QFETCH(int, buttonNumber);
   QFETCH(QString, name);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   if (buttonNumber > 4)
     f.N22->trigger();
@@ -422,7 +422,7 @@ void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy()
 
 void TestExportWindow::statusBarSetExportsTheMapOutsideTheLinearView()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(counts(36));
   f.N23->trigger();  // the contour plot 3 x 12
   m_prompts->saveAnswers << output("map.xls") << output("map.bmp") << output("map.jpg")
@@ -484,7 +484,7 @@ void TestExportWindow::realDialogsBelongToTheWindow()
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QString path = m_dir->filePath("input.csv");
   putFile(path, counts(36));
-  form.LoadMeasurementFile(path);
+  form.openFile(path);
 
   struct Seen {
     QWidget* parent = nullptr;

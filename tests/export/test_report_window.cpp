@@ -4,7 +4,7 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/report_dialog.h"
 #include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
@@ -101,7 +101,7 @@ void TestReportWindow::load(const QByteArray& lines)
 {
   const QString path = m_dir->filePath("pipe.csv");
   putFile(path, lines);
-  m_form->LoadMeasurementFile(path);
+  m_form->openFile(path);
   QVERIFY(m_form->document().hasMeasurements());
 }
 

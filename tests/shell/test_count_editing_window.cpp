@@ -4,9 +4,8 @@
 #include "common/program_folder.h"
 #include "device/file_exchange.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
-#include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
@@ -128,7 +127,7 @@ void TestCountEditingWindow::insertAndDelete()
   QFETCH(int, top);
   QFETCH(int, bottom);
   QFETCH(int, records);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(repeatedCells(counts, QStringLiteral("05,00")));
   select(top, bottom);
   (insert ? f.MenuItem16 : f.MenuItem17)->trigger();
@@ -150,7 +149,7 @@ void TestCountEditingWindow::insertAndDelete()
 
 void TestCountEditingWindow::deleteBringsTheNavigatorDownOnce()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N35->trigger();
   f.ScrollBar7->setValue(3);
@@ -174,7 +173,7 @@ void TestCountEditingWindow::deleteBringsTheNavigatorDownOnce()
 
 void TestCountEditingWindow::emptyRecordAfterInsertHasAValidAxis()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N35->trigger();
   select(7, 7);  // on the separator: two in a row, an empty record 2
@@ -188,7 +187,7 @@ void TestCountEditingWindow::emptyRecordAfterInsertHasAValidAxis()
 
 void TestCountEditingWindow::deleteBelowTheStretchedMinimum()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(repeatedCells(300, QStringLiteral("05,00")));
   select(250, 290);
   f.MenuItem11->trigger();
@@ -210,7 +209,7 @@ void TestCountEditingWindow::nothingOutsideMeasurements_data()
 void TestCountEditingWindow::nothingOutsideMeasurements()
 {
   QFETCH(QString, state);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   if (state == QStringLiteral("file list")) {
     QVector<GridRow> rows(4);
     rows[0].cell = {FileNameHeader, SizeHeader};
@@ -222,7 +221,7 @@ void TestCountEditingWindow::nothingOutsideMeasurements()
     // the grid still holds the directory.
     load(threeRecords());
     f.Grid.setCell(0, 0, FileNameHeader);
-    f.Exchange->begin(FileExchange::Request::Content, [] {});
+    f.session().exchange().begin(FileExchange::Request::Content, [] {});
   }
   const QVector<GridRow> before = f.Grid.rows();
   const int records = f.Analysis().records;
@@ -235,13 +234,13 @@ void TestCountEditingWindow::nothingOutsideMeasurements()
     QCOMPARE(f.Grid.cell(r, 0), before[r].cell[0]);
   QCOMPARE(f.Analysis().records, records);
   QCOMPARE(f.LinearSeries(Markers)->count(), 0);
-  if (f.Exchange->underWay())
-    f.Exchange->finish();
+  if (f.session().exchange().underWay())
+    f.session().exchange().finish();
 }
 
 void TestCountEditingWindow::selectOnGraph()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N31->trigger();  // dots off: marking shows the markers all the same
   ChartSeries* marks = f.LinearSeries(Markers);
@@ -270,7 +269,7 @@ void TestCountEditingWindow::selectOnGraph()
 
 void TestCountEditingWindow::stretchOverTheSelection()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N35->trigger();
   QVERIFY(f.Panel21->isVisible());
@@ -300,7 +299,7 @@ void TestCountEditingWindow::stretchOverTheSelection()
 
 void TestCountEditingWindow::stretchOverSeparatorsOnly()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   select(7, 7);
   f.MenuItem11->trigger();
@@ -315,7 +314,7 @@ void TestCountEditingWindow::stretchOverSeparatorsOnly()
 // records are arranged.
 void TestCountEditingWindow::averageLineFollowsTheStretch()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N32->trigger();  // "Show average"
   const ChartSeries* average = f.LinearSeries(3);
@@ -356,7 +355,7 @@ void TestCountEditingWindow::statusBarFollowsTheRecordCount()
   QFETCH(bool, insert);
   QFETCH(int, row);
   QFETCH(int, records);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   const QString path = m_dir.filePath(QStringLiteral("three.csv"));
   QByteArray bytes;
   const QStringList cells = threeRecords();
@@ -364,7 +363,7 @@ void TestCountEditingWindow::statusBarFollowsTheRecordCount()
     bytes +=
         cells[i].isEmpty() ? QByteArray("              \r\n") : countLine(i, cells[i].toUtf8());
   putFile(path, bytes);
-  f.LoadMeasurementFile(path);
+  f.openFile(path);
   QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("three.csv    Records count: 3"));
 
   select(row, row);
@@ -376,7 +375,7 @@ void TestCountEditingWindow::statusBarFollowsTheRecordCount()
 
 void TestCountEditingWindow::stretchOnlyInLinearAndCircularViews()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   f.N35->trigger();
   f.N23->trigger();  // a contour view
@@ -391,7 +390,7 @@ void TestCountEditingWindow::stretchOnlyInLinearAndCircularViews()
 
 void TestCountEditingWindow::displayAllCounts()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(repeatedCells(150, QStringLiteral("05,00")));
   select(10, 20);
   f.MenuItem11->trigger();
@@ -408,7 +407,7 @@ void TestCountEditingWindow::realPopupMenu()
 {
   // The user's way: a right click on the grid opens PopupMenu1, a click on
   // "Insert separator" in it inserts.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   select(3, 3);
   QWidget* viewport = f.StringGrid1->viewport();
@@ -428,7 +427,7 @@ void TestCountEditingWindow::mouseSelectsWholeRowRanges()
 {
   // A click and a shift-click select the rows between, whole; the delete then
   // takes exactly those rows.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   QWidget* viewport = f.StringGrid1->viewport();
   auto rowCentre = [&f](int gridRow, int column) {

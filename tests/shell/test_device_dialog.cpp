@@ -11,7 +11,7 @@
 #include "device/test_device_probe_instrument.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/scripted_prompts.h"
 #include "support/settling_clock.h"
@@ -153,7 +153,7 @@ void TestDeviceDialog::receiveDataListsInstruments()
     b.plug(identities[i], clocks[i]);
   QCOMPARE(b.dialog.StringGrid1->rowCount(), TForm3::InitialRows);
 
-  b.form.N11Click();
+  b.form.N11->trigger();
   QVERIFY(b.dialog.isVisible());
   QVERIFY(b.dialog.Timer1->isActive());
   QVERIFY(!b.form.N13->isEnabled());
@@ -169,7 +169,7 @@ void TestDeviceDialog::receiveDataListsInstruments()
   }
   for (const auto& device : b.instruments)
     QCOMPARE(device->received, QByteArray("71"));
-  QVERIFY(!b.form.ComPort1->Connected());
+  QVERIFY(!b.form.session().port().Connected());
 }
 
 void TestDeviceDialog::portWatch()
@@ -177,7 +177,7 @@ void TestDeviceDialog::portWatch()
   Bench b;
   PtyInstrument& first = b.plug(Rz37Identity, ClockAnswer);
   b.plug(Rz48Identity, ClockAnswer);
-  b.form.N11Click();
+  b.form.N11->trigger();
   b.select(2);
 
   // The same number of ports: nothing is asked.
@@ -212,7 +212,7 @@ void TestDeviceDialog::connectAndDisconnect()
   Bench b;
   b.plug(Rz37Identity, ClockAnswer);
   PtyInstrument& second = b.plug(Rz48Identity, ClockAnswer);
-  b.form.N11Click();
+  b.form.N11->trigger();
   b.select(2);
   b.form.Chart1->leftAxis().setRange(-5, 70);
   b.form.Chart1->bottomAxis().setRange(300, 900);
@@ -229,8 +229,8 @@ void TestDeviceDialog::connectAndDisconnect()
   // Enter on the list connects to the selected instrument and asks for its files.
   QTest::keyClick(b.dialog.StringGrid1, Qt::Key_Return);
   QCOMPARE(b.form.session().selectedPort(), second.path());
-  QVERIFY(b.form.ComPort1->Connected());
-  QCOMPARE(b.form.ComPort1->Port(), second.path());
+  QVERIFY(b.form.session().port().Connected());
+  QCOMPARE(b.form.session().port().Port(), second.path());
   QCOMPARE(second.received + second.pty.readFor(3, 500), QByteArray("714"));
   QVERIFY(!b.dialog.isVisible());
   QVERIFY(!b.dialog.Timer1->isActive());
@@ -257,9 +257,9 @@ void TestDeviceDialog::connectAndDisconnect()
 
   // Opened again: the connected row reads "Disconnect" and carries the green
   // bar; the probe closed the port, "Receive data" opens it again.
-  b.form.N11Click();
-  QVERIFY(b.form.ComPort1->Connected());
-  QCOMPARE(b.form.ComPort1->Port(), second.path());
+  b.form.N11->trigger();
+  QVERIFY(b.form.session().port().Connected());
+  QCOMPARE(b.form.session().port().Port(), second.path());
   b.select(1);
   QCOMPARE(b.dialog.Button1->text(), QStringLiteral("Connect"));
   b.select(2);
@@ -271,13 +271,13 @@ void TestDeviceDialog::connectAndDisconnect()
   // an empty, disabled file list, and the download's silence is no failure.
   b.form.Grid.setCell(3, 0, "Data1.txt");
   bool restored = false;
-  b.form.Exchange->begin(FileExchange::Request::Content, [&] { restored = true; });
+  b.form.session().exchange().begin(FileExchange::Request::Content, [&] { restored = true; });
   b.dialog.Button1->click();
   b.clock.sleep(FileExchange::SilenceLimitMs);
-  QVERIFY(!b.form.Exchange->checkSilence());
+  QVERIFY(!b.form.session().exchange().checkSilence());
   QVERIFY(!restored);
   QVERIFY(b.prompts.messages.isEmpty());
-  QVERIFY(!b.form.ComPort1->Connected());
+  QVERIFY(!b.form.session().port().Connected());
   QCOMPARE(b.form.session().selectedPort(), NoPortSelected);
   QVERIFY(!b.form.StringGrid1->isEnabled());
   QCOMPARE(b.form.Grid.RowCount(), MeasurementGrid::FileListRows);
@@ -291,8 +291,8 @@ void TestDeviceDialog::refusedPort()
 {
   Bench b;
   PtyInstrument& refused = b.plug(Rz37Identity, ClockAnswer);
-  b.form.ComPort1->setBackend(std::make_unique<RefusingBackend>(refused.path()));
-  b.form.N11Click();
+  b.form.session().port().setBackend(std::make_unique<RefusingBackend>(refused.path()));
+  b.form.N11->trigger();
 
   const QString group = portGroup(refused.path());
   QCOMPARE(b.rows(), QStringList{" No permission|" + refused.path() + "|Join group " + group});
@@ -307,7 +307,7 @@ void TestDeviceDialog::refusedPort()
                                            refused.path()));
   QVERIFY(b.prompts.messages[0].contains("group \"" + group + "\""));
   QVERIFY(b.dialog.isVisible());
-  QVERIFY(!b.form.ComPort1->Connected());
+  QVERIFY(!b.form.session().port().Connected());
   // Nothing is connected, and the list says so.
   QCOMPARE(b.form.session().selectedPort(), NoPortSelected);
   QCOMPARE(b.dialog.Button1->text(), QStringLiteral("Connect"));
@@ -326,7 +326,7 @@ void TestDeviceDialog::portHeldByAnotherProgram()
   TComPort other;  // the other program
   other.setPort(held.path());
   other.Open();
-  b.form.N11Click();
+  b.form.N11->trigger();
   QCOMPARE(b.rows(), (QStringList{" RZ-37m  SN12345|" + free.path() + "|" + DeviceClock,
                                   " Port in use|" + held.path() + "|Close the other program"}));
   QVERIFY(b.dialog.StringGrid1->item(1, 0)->toolTip().contains("Close it"));
@@ -336,15 +336,15 @@ void TestDeviceDialog::portHeldByAnotherProgram()
   b.select(1);
   b.dialog.Button1Click();
   QCOMPARE(b.form.session().selectedPort(), free.path());
-  QVERIFY(b.form.ComPort1->Connected());
+  QVERIFY(b.form.session().port().Connected());
 
-  b.form.N11Click();
+  b.form.N11->trigger();
   b.select(2);
   QVERIFY(!b.dialog.Button1->isEnabled());
   b.dialog.Button1Click();  // what the main window's "Return" row runs
   QCOMPARE(b.form.session().selectedPort(), free.path());
-  QVERIFY(b.form.ComPort1->Connected());
-  QCOMPARE(b.form.ComPort1->Port(), free.path());
+  QVERIFY(b.form.session().port().Connected());
+  QCOMPARE(b.form.session().port().Port(), free.path());
   b.dialog.Button3Click();
   QVERIFY2(b.prompts.messages.isEmpty(), qPrintable(b.prompts.messages.join('\n')));
   QVERIFY(held.received.isEmpty());
@@ -368,7 +368,7 @@ void TestDeviceDialog::portReadByAnotherProgram()
   PtyInstrument& read = b.plug({}, {});
   TerminalHolder reader(read.pty, false);
   QVERIFY(reader.holds());
-  b.form.N11Click();
+  b.form.N11->trigger();
   const QString named = "Port in use by cat, process " + QString::number(reader.pid());
   QCOMPARE(b.row(2), " " + named + "|" + read.path() + "|Close the other program");
   QVERIFY(b.dialog.StringGrid1->item(1, 0)->toolTip().startsWith(named + " (" + read.path()));
@@ -380,9 +380,9 @@ void TestDeviceDialog::portReadByAnotherProgram()
   QVERIFY(late.holds());
   b.select(1);
   b.dialog.Button1Click();
-  QVERIFY(b.form.ComPort1->Connected());
+  QVERIFY(b.form.session().port().Connected());
   b.clock.sleep(FileExchange::SilenceLimitMs);
-  QVERIFY(b.form.Exchange->checkSilence());
+  QVERIFY(b.form.session().exchange().checkSilence());
   QCOMPARE(b.prompts.messages.size(), 1);
   QVERIFY2(b.prompts.messages[0].contains("Port in use by cat, process " +
                                           QString::number(late.pid()) + " (" + free.path()),
@@ -396,7 +396,7 @@ void TestDeviceDialog::synchronizeClock()
   PtyInstrument& first = b.plug(Rz37Identity, oldClock);
   PtyInstrument& second = b.plug(Rz48Identity, oldClock);
   first.settable = second.settable = true;
-  b.form.N11Click();
+  b.form.N11->trigger();
   QCOMPARE(b.row(1).section('|', 2), QStringLiteral("01.01.2000  00:00:00"));
   b.form.StringGrid1->setEnabled(true);
 
@@ -410,7 +410,7 @@ void TestDeviceDialog::synchronizeClock()
   QCOMPARE(b.row(2), " RZ-48  SN00417|" + second.path() + "|" + DeviceClock);
   QVERIFY(b.dialog.Button2->isEnabled());
   QVERIFY(!b.form.StringGrid1->isEnabled());
-  QVERIFY(!b.form.ComPort1->Connected());
+  QVERIFY(!b.form.session().port().Connected());
   QVERIFY(b.prompts.messages.isEmpty());
 }
 
@@ -432,7 +432,7 @@ void TestDeviceDialog::simulatedInstruments()
   // Found as the start script makes them known: through the extra ports.
   dialog.setPortEnumeration(
       std::make_unique<SystemPortEnumeration>(noAdapters.path(), rz37.path() + ':' + rz48.path()));
-  form.N11Click();
+  form.N11->trigger();
 
   auto row = [&](int r) {
     QStringList cells;

@@ -17,7 +17,7 @@
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
 #include "support/modal_watch.h"
 #include "support/scripted_prompts.h"
@@ -127,7 +127,7 @@ struct Window {
   // File > "Receive data", row r of the list selected.
   void receiveData(int r)
   {
-    form.N11Click();
+    form.N11->trigger();
     dialog.StringGrid1->setCurrentCell(r - 1, 0);
   }
   // File > "Receive data", row r, its button (Connect or Disconnect).
@@ -141,7 +141,7 @@ struct Window {
     const int row = static_cast<int>(listedNames(form.Grid).indexOf(listed)) + 1;
     QVERIFY(row > 0);
     form.StringGrid1->selectGridRows(row, row);
-    form.StringGrid1DblClick();
+    form.activateGridRow(.StringGrid1->currentGridRow());
     QTRY_COMPARE(form.Grid.cell(0, 0), QStringLiteral(" Time"));
   }
   bool viewsEmpty()
@@ -162,7 +162,7 @@ class TestExchangeStateWindow : public QObject {
   std::vector<std::unique_ptr<SimProcess>> m_sims;
   std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
 
-  TForm1& f() { return m_w->form; }
+  WindowUnderTest& f() { return m_w->form; }
 
   SimProcess& startSim(const QString& serial, const QStringList& extra = {})
   {
@@ -226,7 +226,7 @@ class TestExchangeStateWindow : public QObject {
     // A file opened from disk names its path, and no instrument.
     const QString path = out.filePath("pipe.csv");
     writeFile(path, {"10:00:00;05,43", "10:00:01;05,50"});
-    f().LoadMeasurementFile(path);
+    f().openFile(path);
     QCOMPARE(f().document().origin().path, QFileInfo(path).absoluteFilePath());
     QVERIFY(f().document().origin().instrumentText().isEmpty());
     QVERIFY(f().WriteInspectionReport(pdf, {"Survey", "Pipe", "Op"}, &error));
@@ -255,13 +255,13 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(b.logged("4 directory"), 1);
     QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     m_w->clock.advance(FileExchange::SilenceLimitMs);
-    QVERIFY(f().Exchange->checkSilence());
+    QVERIFY(f().session().exchange().checkSilence());
     QCOMPARE(m_w->prompts.messages.size(), 1);
     QCOMPARE(listedNames(f().Grid), QStringList());
 
     m_w->prompts.questionAnswers << Answer::Yes;
     f().StringGrid1->selectGridRows(1, 1);
-    f().MenuItem22Click();
+    f().MenuItem22->trigger();
     QTest::qWait(50);
     QCOMPARE(a.logged("6 delete"), 0);
     QCOMPARE(b.logged("6 delete"), 0);
@@ -287,7 +287,7 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
     m_w->prompts.questionAnswers << answer;
     f().StringGrid1->selectGridRows(2, 2);
-    f().MenuItem22Click();
+    f().MenuItem22->trigger();
     QCOMPARE(m_w->prompts.questions.size(), 1);
     const ScriptedPrompts::Question& q = m_w->prompts.questions[0];
     QCOMPARE(q.text, QStringLiteral("Delete B.csv on the instrument? It cannot be recovered."));
@@ -311,7 +311,7 @@ class TestExchangeStateWindow : public QObject {
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
 
     a.stop();
-    QTRY_VERIFY(!f().ComPort1->Connected());
+    QTRY_VERIFY(!f().session().port().Connected());
     QTRY_COMPARE(f().StatusBar1->currentMessage(), Lost);
     QCOMPARE(f().session().selectedPort(), NoPortSelected);
     QCOMPARE(listedNames(f().Grid), QStringList());
@@ -324,7 +324,7 @@ class TestExchangeStateWindow : public QObject {
     QVERIFY2(m_w->prompts.messages.isEmpty(), qPrintable(m_w->prompts.messages.join('\n')));
     QCOMPARE(m_w->dialog.Button1->text(), QStringLiteral("Connect"));
     m_w->dialog.Button1Click();
-    QVERIFY(f().ComPort1->Connected());
+    QVERIFY(f().session().port().Connected());
     QTRY_COMPARE(listedNames(f().Grid).size(), 3);
     QVERIFY(f().StringGrid1->isEnabled());
     QVERIFY(m_w->prompts.messages.isEmpty());
@@ -365,7 +365,7 @@ class TestExchangeStateWindow : public QObject {
       m_w->dialog.Button2Click();
     } else {
       f().StringGrid1->selectGridRows(1, 1);
-      f().StringGrid1DblClick();
+      f().activateGridRow(.StringGrid1->currentGridRow());
     }
     QVERIFY(m_w->viewsEmpty());
     QVERIFY(!f().document().hasMeasurements());
@@ -383,7 +383,7 @@ class TestExchangeStateWindow : public QObject {
     QTemporaryDir out;
     const QString path = out.filePath("pipe.csv");
     writeFile(path, {"10:00:00;05,43", "10:00:01;05,50", "10:00:02;05,60"});
-    f().LoadMeasurementFile(path);
+    f().openFile(path);
     QVERIFY(f().N13->isEnabled());
 
     m_w->receiveData(1);
@@ -392,7 +392,7 @@ class TestExchangeStateWindow : public QObject {
     QTest::keyClick(&m_w->dialog, Qt::Key_Escape);
     QVERIFY(!m_w->dialog.isVisible());
     f().StringGrid1->selectGridRows(3, 3);
-    f().MenuItem16Click();  // "Insert separator"
+    f().MenuItem16->trigger();  // "Insert separator"
     QCOMPARE(f().Analysis().records, 2);
     QVERIFY(f().N13->isEnabled());
     QVERIFY(f().N13->menuAction()->isEnabled());
@@ -426,12 +426,12 @@ class TestExchangeAnswers : public QObject {
   }
 
   // ZERO.DAT and NEXT.DAT listed, as Connect leaves them.
-  void listFiles(TForm1& form)
+  void listFiles(WindowUnderTest& form)
   {
-    form.ComPort1->setBaudRate(br115200);
-    form.ComPort1->setPort(m_pty.terminalPath());
-    form.ComPort1->Open();
-    form.ComPort1->WriteString("4");
+    form.session().port().setBaudRate(br115200);
+    form.session().port().setPort(m_pty.terminalPath());
+    form.session().port().Open();
+    form.session().port().WriteString("4");
     QCOMPARE(m_pty.readFor(1, 2000), QByteArray("4"));
     QVERIFY(m_pty.writeAll(instrument::toWire(instrument::buildListingAnswer(
                                {{instrument::padFileName("ZERO", "DAT"), "0,200"},
@@ -479,7 +479,7 @@ class TestExchangeAnswers : public QObject {
     QFETCH(QByteArray, answer);
     listFiles(*m_form);
     const QStringList before = cells();
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
     QVERIFY(m_pty.writeAll(answer, 2000));
     QTRY_COMPARE(m_prompts.messages.size(), 1);
@@ -492,7 +492,7 @@ class TestExchangeAnswers : public QObject {
     QVERIFY(m_form->StringGrid1->isEnabled());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
     QVERIFY(!m_form->N13->isEnabled());
-    QVERIFY(!m_form->Exchange->underWay());
+    QVERIFY(!m_form->session().exchange().underWay());
   }
 
   // A deletion the instrument never confirmed may still have been done: the
@@ -513,16 +513,16 @@ class TestExchangeAnswers : public QObject {
     listFiles(*m_form);
     m_prompts.questionAnswers << Answer::Yes;
     if (deleteAll)
-      m_form->MenuItem23Click();
+      m_form->MenuItem23->trigger();
     else
-      m_form->MenuItem22Click();
+      m_form->MenuItem22->trigger();
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
     if (!answer.isEmpty()) {
       QVERIFY(m_pty.writeAll(answer, 2000));
       QTRY_VERIFY(!m_form->session().receiveBuffer().isEmpty());
     }
     m_clock.sleep(FileExchange::SilenceLimitMs);
-    QVERIFY(m_form->Exchange->checkSilence());
+    QVERIFY(m_form->session().exchange().checkSilence());
     QCOMPARE(m_prompts.messages.size(), 1);
     const QString& text = m_prompts.messages[0];
     QVERIFY2(text.contains("The instrument did not confirm the deletion of ZERO.DAT"),
@@ -554,7 +554,7 @@ class TestExchangeAnswers : public QObject {
       defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : "";
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    form.MenuItem22Click();
+    form.MenuItem22->trigger();
     QCOMPARE(text, QStringLiteral("Delete ZERO.DAT on the instrument? It cannot be recovered."));
     QCOMPARE(defaultButton, QStringLiteral("No"));
     QCOMPARE(m_pty.readFor(1, 100), QByteArray());
@@ -566,7 +566,7 @@ class TestExchangeAnswers : public QObject {
         if (b->text().remove(u'&') == QStringLiteral("Yes"))
           b->click();
     });
-    form.MenuItem22Click();
+    form.MenuItem22->trigger();
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
     QVERIFY(!form.StringGrid1->isEnabled());
   }

@@ -6,7 +6,7 @@
 #include "data/measurement_file.h"
 #include "device/instrument_session.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 
@@ -98,7 +98,7 @@ void TestFileCommands::opensAFileWrittenByHand()
 {
   // Line feeds only, a dated line, a decimal point, both kinds of separator
   // and no line end after the last count: as a text editor leaves it.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
 
   QCOMPARE(m_prompts->openRequests.size(), 1);
@@ -132,7 +132,7 @@ void TestFileCommands::cancelledOrMissingFileChangesNothing_data()
 void TestFileCommands::cancelledOrMissingFileChangesNothing()
 {
   QFETCH(bool, cancel);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.session().adopt(QStringLiteral("/dev/ttyUSB0"));
   if (cancel)
     m_prompts->openAnswers.enqueue(std::nullopt);
@@ -164,7 +164,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
     path = m_dir->filePath("folder.csv");
     QVERIFY(QDir().mkpath(path));
   }
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   const QStringList before0 = column(f.Grid, 0);
   const QStringList before1 = column(f.Grid, 1);
@@ -185,7 +185,7 @@ void TestFileCommands::badFileKeepsWhatTheUserHad()
 
 void TestFileCommands::savesAllDataUnderTheProposedName()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   m_prompts->saveAnswers.enqueue(dataFile("data.txt"));
   f.N131->trigger();
@@ -222,7 +222,7 @@ void TestFileCommands::existingFileAsksFirst()
   QFETCH(int, recordsInOld);
   QFETCH(bool, savedToOther);
   QFETCH(QString, message);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   const QByteArray old = countLines(4, "01,00");
   putFile(dataFile("old.csv"), old);
@@ -281,7 +281,7 @@ void TestFileCommands::savesOnlyVisibleData()
   QFETCH(bool, mapView);
   QFETCH(int, firstCount);
   QFETCH(int, lastCount);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   ProgramFolder::dataFolder();
   putFile(dataFile("counts.csv"), countLines(39));
   open(dataFile("counts.csv"));
@@ -299,7 +299,7 @@ void TestFileCommands::savesOnlyVisibleData()
 // With "Arrange by record" on, the visible data are the rows of the record shown.
 void TestFileCommands::savesTheRecordOnDisplay()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   f.N35->trigger();
   f.ScrollBar7->setValue(2);
@@ -310,7 +310,7 @@ void TestFileCommands::savesTheRecordOnDisplay()
 
 void TestFileCommands::failedSaveSaysWhereAndWhy()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   const QString path = m_dir->filePath("gone/away.csv");
   m_prompts->saveAnswers.enqueue(path);
@@ -342,7 +342,7 @@ void TestFileCommands::statusBarTellsWhereTheSaveWent()
   QFETCH(QString, file);
   QFETCH(Answers, answers);
   QFETCH(QString, status);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   open(Fixtures + "/hand_written.csv");
   putFile(dataFile("old.csv"), countLines(2));
   m_prompts->saveAnswers.enqueue(dataFile(file));

@@ -11,7 +11,7 @@
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_com_backend.h"
 #include "support/sim_process.h"
@@ -81,7 +81,7 @@ class TestFileExchangeWindow : public QObject {
   std::unique_ptr<Sim> m_sim;
   QTemporaryDir m_files;
 
-  TForm1& f() { return m_window.f(); }
+  WindowUnderTest& f() { return m_window.f(); }
 
   void startSim(const QStringList& faults = {})
   {
@@ -98,27 +98,27 @@ class TestFileExchangeWindow : public QObject {
   void connectInstrument()
   {
     pressConnect();
-    QVERIFY(f().ComPort1->Connected());
+    QVERIFY(f().session().port().Connected());
     QTRY_COMPARE(f().StatusBar1->currentMessage(), connectedStatus());
   }
   void pressConnect()
   {
-    QTableWidget* list = f().Form3->StringGrid1;
-    f().Form3->devices().setResult(0, instrumentFound(Device, m_sim->path()));
+    QTableWidget* list = f().Form3()->StringGrid1;
+    f().Form3()->devices().setResult(0, instrumentFound(Device, m_sim->path()));
     list->setCurrentCell(0, 0);
-    f().Form3->StringGrid1SelectCell(1);
-    f().Form3->Button1Click();
+    f().Form3()->StringGrid1SelectCell(1);
+    f().Form3()->Button1Click();
   }
 
   QString connectedStatus()
   {
-    return u' ' + Device + QStringLiteral(", connected on ") + f().ComPort1->Port();
+    return u' ' + Device + QStringLiteral(", connected on ") + f().session().port().Port();
   }
 
   void activate(int row)
   {
     f().StringGrid1->selectGridRows(row, row);
-    f().StringGrid1DblClick();
+    f().activateGridRow(.StringGrid1->currentGridRow());
   }
 
   // The window shows the listing of A, B, C, usable.
@@ -145,7 +145,7 @@ class TestFileExchangeWindow : public QObject {
   {
     m_window.start();
     f().Form3 = new TForm3(&f());
-    f().ComPort1->setBaudRate(br115200);  // as the device list's probe leaves it
+    f().session().port().setBaudRate(br115200);  // as the device list's probe leaves it
   }
   void cleanup()
   {
@@ -214,8 +214,8 @@ class TestFileExchangeWindow : public QObject {
 
     // Enter on the return row reconnects and shows the file list again, also
     // when the device dialog's button reads "Disconnect" for this instrument.
-    f().Form3->StringGrid1SelectCell(1);
-    QCOMPARE(f().Form3->Button1->text(), QStringLiteral("Disconnect"));
+    f().Form3()->StringGrid1SelectCell(1);
+    QCOMPARE(f().Form3()->Button1->text(), QStringLiteral("Disconnect"));
     f().StringGrid1->selectGridRows(1, 1);
     f().StringGrid1->setFocus();
     QTest::keyClick(f().StringGrid1, Qt::Key_Return);
@@ -233,7 +233,7 @@ class TestFileExchangeWindow : public QObject {
     QTRY_COMPARE(f().Grid.RowCount(), 4);
     f().StringGrid1->selectGridRows(2, 2);
     m_prompts.questionAnswers << Prompts::Answer::Yes;
-    f().MenuItem22Click();
+    f().MenuItem22->trigger();
     QCOMPARE(f().StatusBar1->currentMessage(), QStringLiteral(" Deleting..."));
     QVERIFY(!f().StringGrid1->isEnabled());
     QTRY_COMPARE(f().Grid.RowCount(), 3);
@@ -251,7 +251,7 @@ class TestFileExchangeWindow : public QObject {
     QTRY_COMPARE(f().Grid.RowCount(), 4);
     const int listings = m_sim->logged(QStringLiteral("4 directory"));
     m_prompts.questionAnswers << Prompts::Answer::Yes;
-    f().MenuItem23Click();
+    f().MenuItem23->trigger();
     QCOMPARE(m_prompts.questions.size(), 1);
     QCOMPARE(m_prompts.questions[0].text,
              QStringLiteral("Delete all 3 files on the instrument? They cannot be recovered."));
@@ -269,7 +269,7 @@ class TestFileExchangeWindow : public QObject {
       QVERIFY(f().Grid.cell(r, 0).isEmpty() && f().Grid.cell(r, 1).isEmpty());
 
     // "Delete all" on the empty list sends nothing and keeps the window usable.
-    f().MenuItem23Click();
+    f().MenuItem23->trigger();
     QTest::qWait(50);
     QCOMPARE(m_sim->logged(QStringLiteral("6 delete")), 3);
     QVERIFY(f().StringGrid1->isEnabled());
@@ -292,8 +292,8 @@ class TestFileExchangeWindow : public QObject {
     QFETCH(bool, download);
     startSim({fault});
     // The listing the instrument would have sent, put in place as Connect leaves it.
-    f().ComPort1->setPort(m_sim->path());
-    f().ComPort1->Open();
+    f().session().port().setPort(m_sim->path());
+    f().session().port().Open();
     f().Grid.replaceRows({{{" File name", " Size, bytes"}},
                           {{"A        .csv", "0,309"}},
                           {{"B        .csv", "0,245"}}});
@@ -304,17 +304,17 @@ class TestFileExchangeWindow : public QObject {
     f().StringGrid1->selectGridRows(1, 1);
     m_prompts.questionAnswers << Prompts::Answer::Yes;
     if (download)
-      f().StringGrid1DblClick();
+      f().activateGridRow(.StringGrid1->currentGridRow());
     else
-      f().MenuItem22Click();
+      f().MenuItem22->trigger();
     QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     QTest::qWait(20);
     QVERIFY(m_prompts.messages.isEmpty());
 
     m_clock.sleep(FileExchange::SilenceLimitMs - 1);
-    QVERIFY(!f().Exchange->checkSilence());
+    QVERIFY(!f().session().exchange().checkSilence());
     m_clock.sleep(1);
-    QVERIFY(f().Exchange->checkSilence());
+    QVERIFY(f().session().exchange().checkSilence());
 
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("Receive data")),
@@ -327,7 +327,7 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(!f().Grid.rangeSelect());
     QCOMPARE(int(f().session().dialogueState()), 2);
     QVERIFY(f().session().receiveBuffer().isEmpty());
-    QVERIFY(!f().Exchange->underWay());
+    QVERIFY(!f().session().exchange().underWay());
   }
 
   // Noise in answer to Connect's listing request: said after ten seconds.
@@ -337,7 +337,7 @@ class TestFileExchangeWindow : public QObject {
     pressConnect();
     QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
     m_clock.sleep(FileExchange::SilenceLimitMs);
-    QVERIFY(f().Exchange->checkSilence());
+    QVERIFY(f().session().exchange().checkSilence());
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("file list")),
              qPrintable(m_prompts.messages[0]));
@@ -354,7 +354,7 @@ class TestFileExchangeWindow : public QObject {
     connectInstrument();
     QTRY_COMPARE(f().Grid.RowCount(), 4);
     activate(1);
-    QTRY_VERIFY(!f().ComPort1->Connected());
+    QTRY_VERIFY(!f().session().port().Connected());
     QTRY_COMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("lost during the download of A")),
              qPrintable(m_prompts.messages[0]));
@@ -367,8 +367,8 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(!f().StringGrid1->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY(f().StatusBar1->currentMessage().contains(QStringLiteral("lost")));
-    f().Form3->StringGrid1SelectCell(1);
-    QCOMPARE(f().Form3->Button1->text(), QStringLiteral("Connect"));
+    f().Form3()->StringGrid1SelectCell(1);
+    QCOMPARE(f().Form3()->Button1->text(), QStringLiteral("Connect"));
 
     // Nothing is left to request.
     activate(1);
@@ -389,9 +389,9 @@ class TestCraftedAnswers : public QObject {
   // ZERO.DAT of this size listed first, then the others.
   void listFile(const QString& size, const QVector<instrument::FileEntry>& others = {})
   {
-    m_form->ComPort1->setPort(m_pty.terminalPath());
-    m_form->ComPort1->Open();
-    m_form->ComPort1->WriteString("4");
+    m_form->session().port().setPort(m_pty.terminalPath());
+    m_form->session().port().Open();
+    m_form->session().port().WriteString("4");
     QCOMPARE(m_pty.readFor(1, 2000), QByteArray("4"));
     const QVector<instrument::FileEntry> files =
         QVector<instrument::FileEntry>{{instrument::padFileName("ZERO", "DAT"), size}} + others;
@@ -407,7 +407,7 @@ class TestCraftedAnswers : public QObject {
     QString error;
     QVERIFY2(m_pty.open(&error), qPrintable(error));
     m_window.start();
-    m_form->ComPort1->setBaudRate(br115200);
+    m_form->session().port().setBaudRate(br115200);
   }
   void cleanup()
   {
@@ -419,7 +419,7 @@ class TestCraftedAnswers : public QObject {
   void zeroSizeShowsBytes()
   {
     listFile(QStringLiteral("0"));
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
     // The progress goes with the download, whatever the status bar says meanwhile.
     m_form->StatusBar1->clearMessage();
@@ -437,7 +437,7 @@ class TestCraftedAnswers : public QObject {
   void unreadableSizeSendsNothing()
   {
     listFile(QStringLiteral("1.234"));
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY(m_prompts.messages[0].contains(QStringLiteral("1.234")));
     QCOMPARE(m_pty.readFor(1, 50), QByteArray());
@@ -450,7 +450,7 @@ class TestCraftedAnswers : public QObject {
     listFile(QStringLiteral("0,200"));
     const QStringList before = allCells(m_form->Grid);
     m_prompts.questionAnswers << Prompts::Answer::Yes;
-    m_form->MenuItem22Click();
+    m_form->MenuItem22->trigger();
     QVERIFY(!m_form->StringGrid1->isEnabled());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
     QVERIFY(m_pty.writeAll("6\r\nFile not found!\r\nCommand:", 2000));
@@ -467,17 +467,17 @@ class TestCraftedAnswers : public QObject {
   void silenceAfterConnect()
   {
     m_form->Form3 = new TForm3(m_form.get());
-    QTableWidget* list = m_form->Form3->StringGrid1;
-    m_form->Form3->devices().setResult(
+    QTableWidget* list = m_form->Form3()->StringGrid1;
+    m_form->Form3()->devices().setResult(
         0, instrumentFound(QStringLiteral(" RZ-37m  SN00417"), m_pty.terminalPath()));
     list->setCurrentCell(0, 0);
-    m_form->Form3->StringGrid1SelectCell(1);
-    m_form->Form3->Button1Click();
+    m_form->Form3()->StringGrid1SelectCell(1);
+    m_form->Form3()->Button1Click();
     QCOMPARE(m_pty.readFor(1, 2000), QByteArray("4"));
-    QVERIFY(m_form->Exchange->underWay());
+    QVERIFY(m_form->session().exchange().underWay());
 
     m_clock.sleep(FileExchange::SilenceLimitMs);
-    QVERIFY(m_form->Exchange->checkSilence());
+    QVERIFY(m_form->session().exchange().checkSilence());
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("file list")),
              qPrintable(m_prompts.messages[0]));
@@ -492,7 +492,7 @@ class TestCraftedAnswers : public QObject {
   {
     listFile(QStringLiteral("0,200"), {{instrument::padFileName("NEXT", "DAT"), "0,200"}});
     m_prompts.questionAnswers << Prompts::Answer::Yes;
-    m_form->MenuItem23Click();
+    m_form->MenuItem23->trigger();
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("6ZERO     .DAT\r"));
     QVERIFY(
         m_pty.writeAll(instrument::toWire(instrument::buildDeletionAnswer("ZERO     .DAT")), 2000));
@@ -521,15 +521,15 @@ class TestCraftedAnswers : public QObject {
   void openingAFileEndsTheDownload()
   {
     listFile(QStringLiteral("0,200"));
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
-    QVERIFY(m_form->Exchange->underWay());
+    QVERIFY(m_form->session().exchange().underWay());
 
-    m_form->LoadMeasurementFile(QStringLiteral(RZ37M_FIXTURES "/hand_written.csv"));
+    m_form->openFile(QStringLiteral(RZ37M_FIXTURES "/hand_written.csv"));
     const QStringList loaded = allCells(m_form->Grid);
     QCOMPARE(m_form->Grid.cell(2, 1), QStringLiteral("05,43"));
     m_clock.sleep(FileExchange::SilenceLimitMs);
-    QVERIFY(!m_form->Exchange->checkSilence());
+    QVERIFY(!m_form->session().exchange().checkSilence());
     QVERIFY(m_prompts.messages.isEmpty());
     QCOMPARE(allCells(m_form->Grid), loaded);
     QVERIFY(m_form->document().hasMeasurements());
@@ -537,7 +537,7 @@ class TestCraftedAnswers : public QObject {
     QVERIFY(m_form->N13->isEnabled());
 
     m_form->StringGrid1->selectGridRows(2, 2);
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(1, 50), QByteArray());
     QCOMPARE(allCells(m_form->Grid), loaded);
   }
@@ -549,12 +549,12 @@ class TestCraftedAnswers : public QObject {
   {
     listFile(QStringLiteral("0,200"));
     const QStringList before = allCells(m_form->Grid);
-    m_form->ComPort1->Close();
+    m_form->session().port().Close();
     auto* backend = new ScriptedComBackend;
     backend->failWritesAfter(1, EIO);  // the "5" goes, the name does not
-    m_form->ComPort1->setBackend(std::unique_ptr<ComPortBackend>(backend));
-    m_form->ComPort1->Open();
-    m_form->StringGrid1DblClick();
+    m_form->session().port().setBackend(std::unique_ptr<ComPortBackend>(backend));
+    m_form->session().port().Open();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(1, 2000), QByteArray("5"));
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("could not be reached")),
@@ -563,7 +563,7 @@ class TestCraftedAnswers : public QObject {
              QStringLiteral(" Connection to the instrument lost"));
     QCOMPARE(allCells(m_form->Grid), before);
     QVERIFY(!m_form->document().hasMeasurements());
-    QVERIFY(!m_form->Exchange->underWay());
+    QVERIFY(!m_form->session().exchange().underWay());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
   }
 
@@ -572,7 +572,7 @@ class TestCraftedAnswers : public QObject {
   {
     listFile(QStringLiteral("0,200"));
     const QStringList before = allCells(m_form->Grid);
-    m_form->StringGrid1DblClick();
+    m_form->activateGridRow(->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000).size(), 15);
     QVERIFY(m_pty.writeAll(instrument::toWire(instrument::buildContentAnswer(
                                "ZERO     .DAT", {{{"12:30:05", "05.43"}, {"12:30:06", "0x.?3"}}})),

@@ -4,7 +4,7 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "shell/about_window.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
@@ -130,7 +130,7 @@ void TestHelpMenu::aboutGivesTheMainWindowBack_data()
 void TestHelpMenu::aboutGivesTheMainWindowBack()
 {
   QFETCH(QString, how);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   TForm2 about;
   about.restyleAsAbout();
   f.About = &about;

@@ -3,7 +3,7 @@
 // number and Page Up / Page Down with the grid following the record shown.
 
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
@@ -112,7 +112,7 @@ void TestKeyboardWindow::cleanup()
 
 void TestKeyboardWindow::toRecordField(bool downloaded)
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   if (downloaded) {  // with the "Return" row above the counts
     QVector<GridRow> rows = gridRows(threeLongRecords());
     rows[1].cell[0] = ReturnText;
@@ -159,7 +159,7 @@ void TestKeyboardWindow::altLetterOpensItsMenu()
 // bar keeps E free for an Edit menu.
 void TestKeyboardWindow::everyMenuItemHasItsOwnAltLetter()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QList<QPair<QString, QList<QAction*>>> menus = {
       {QStringLiteral("menu bar"), f.menuBar()->actions()},
       {QStringLiteral("counts popup"), f.PopupMenu1->actions()},
@@ -186,7 +186,7 @@ void TestKeyboardWindow::everyMenuItemHasItsOwnAltLetter()
 
 void TestKeyboardWindow::f10OpensTheMenuBar()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.StringGrid1->setFocus();
   QTest::keyClick(&f, Qt::Key_F10);
   QTRY_VERIFY(shownMenu() != nullptr);
@@ -217,7 +217,7 @@ void TestKeyboardWindow::shortcutsRunTheirCommands()
   QFETCH(int, modifiers);
   QFETCH(bool, withData);
   QFETCH(QString, done);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   const QString manual = m_window.dir->filePath(QStringLiteral("EN_Program_manual.pdf"));
   putFile(manual, "%PDF-1.4\n");
   const QString saved = m_window.dir->filePath(QStringLiteral("saved.csv"));
@@ -262,7 +262,7 @@ void TestKeyboardWindow::typedRecordNumber()
   QFETCH(int, record);
   QFETCH(QString, range);
   QFETCH(int, beeps);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   toRecordField();
   QCOMPARE(f.RecordNumberEdit->text(), QStringLiteral("1"));
 
@@ -282,7 +282,7 @@ void TestKeyboardWindow::typedRecordNumber()
 
 void TestKeyboardWindow::numberNotEnteredIsDropped()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   toRecordField();
   f.RecordNumberEdit->selectAll();
   QTest::keyClicks(f.RecordNumberEdit, QStringLiteral("3"));
@@ -294,7 +294,7 @@ void TestKeyboardWindow::numberNotEnteredIsDropped()
 
 void TestKeyboardWindow::pageKeysStepThroughRecords()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   toRecordField();
   const QList<QPair<Qt::Key, int>> steps = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3},
                                             {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2},
@@ -327,7 +327,7 @@ void TestKeyboardWindow::gridFollowsTheRecordShown()
 {
   QFETCH(bool, downloaded);
   QFETCH(int, firstRow);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   toRecordField(downloaded);
   QCOMPARE(topGridRow(), firstRow);
   QTest::keyClick(f.RecordNumberEdit, Qt::Key_PageDown);

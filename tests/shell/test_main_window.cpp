@@ -3,9 +3,8 @@
 #include "device/instrument_session.h"
 #include "shell/about_window.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
-#include "shell/view_rebuild.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
 
@@ -79,7 +78,7 @@ class TestMainWindow : public QObject {
 
   void initialState()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     QVERIFY(!f.N13->isEnabled());
     QVERIFY(f.N21->isChecked());
     QVERIFY(f.N31->isChecked());
@@ -112,7 +111,7 @@ class TestMainWindow : public QObject {
   {
     QFETCH(int, counts);
     QFETCH(double, xMax);
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     f.Chart1->bottomAxis().setRange(300, 400);
     f.document().loadMeasurements(countRows(counts), DataOrigin());
     f.rebuild().enterMeasurementMode(QStringLiteral("data.csv    Records count: 1"), true);
@@ -132,7 +131,7 @@ class TestMainWindow : public QObject {
 
   void clickingTheShownViewKeepsTheZoom()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     f.Chart1->bottomAxis().setRange(0, 100);
     f.Chart1->plot()->xAxis->setRange(10, 20);  // as a user's rectangle leaves it
     f.N21->trigger();
@@ -146,7 +145,7 @@ class TestMainWindow : public QObject {
 
   void menuHoverKeepsTheStatusText()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     f.StatusBar1->showMessage(QStringLiteral("data.csv    Records count: 3"));
     QStatusTipEvent tip{QString()};  // what a menu item under the mouse sends
     QApplication::sendEvent(&f, &tip);
@@ -155,7 +154,7 @@ class TestMainWindow : public QObject {
 
   void downloadKeepsReturnRowVisible()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     QVector<GridRow> rows = countRows(5);
     rows[1].cell[0] = ReturnText;
     f.document().loadMeasurements(std::move(rows), DataOrigin());
@@ -166,7 +165,7 @@ class TestMainWindow : public QObject {
 
   void aboutActsAsModalAndIsKept()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     TForm2 about;
     about.restyleAsAbout();
     f.About = &about;

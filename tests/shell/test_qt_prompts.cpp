@@ -11,7 +11,7 @@
 #include "device/port_enumeration.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/plain_tool_tip.h"
 #include "shell/qt_prompts.h"
 #include "support/modal_watch.h"
@@ -137,7 +137,7 @@ class TestQtPrompts : public QObject {
   {
     QFETCH(int, key);
     ShownWindow shown;
-    TForm1& form = shown.form;
+    WindowUnderTest& form = shown.form;
     form.Grid.replaceRows({{{FileNameHeader, SizeHeader}},
                            {{"A        .DAT", "0,309"}},
                            {{"B        .DAT", "0,245"}},
@@ -152,14 +152,14 @@ class TestQtPrompts : public QObject {
       order = buttonsLeftToRight(box);
       QTest::keyClick(box, Qt::Key(key));
     });
-    form.MenuItem23Click();
+    form.MenuItem23->trigger();
     QCOMPARE(text,
              QStringLiteral("Delete all 3 files on the instrument? They cannot be recovered."));
     QCOMPARE(order, (QStringList{"Yes", "No"}));
-    QVERIFY(!form.Exchange->underWay());
+    QVERIFY(!form.session().exchange().underWay());
     QCOMPARE(int(form.session().dialogueState()), 2);
     QVERIFY(form.StringGrid1->isEnabled());
-    QVERIFY(!form.ComPort1->Connected());
+    QVERIFY(!form.session().port().Connected());
   }
 
   // While "Connect to device" is up, a box or a file dialog opens above it,
@@ -178,7 +178,7 @@ class TestQtPrompts : public QObject {
     QFETCH(QString, kind);
     ShownWindow shown;
     QtPrompts& prompts = shown.prompts;
-    TForm1& form = shown.form;
+    WindowUnderTest& form = shown.form;
     TForm3 dialog(&form);
     form.Form3 = &dialog;
     dialog.setPortEnumeration(std::make_unique<FakePortEnumeration>());
@@ -229,7 +229,7 @@ class TestQtPrompts : public QObject {
     QFETCH(QString, kind);
     ShownWindow shown;
     QtPrompts& prompts = shown.prompts;
-    TForm1& form = shown.form;
+    WindowUnderTest& form = shown.form;
     QTemporaryDir dir;
     const QString name = QStringLiteral("<h1>BIG.csv");
     Qt::TextFormat boxFormat = Qt::AutoText;
@@ -246,7 +246,7 @@ class TestQtPrompts : public QObject {
     });
     if (kind == QLatin1String("open")) {
       putFile(dir.filePath(name), "10:42:05;05,43\r\nthis is no count\r\n");
-      form.LoadMeasurementFile(dir.filePath(name));
+      form.openFile(dir.filePath(name));
       QVERIFY(!form.document().hasMeasurements());
     } else {
       prompts.question(SavingCaption, appendQuestionText(name),
@@ -301,15 +301,15 @@ class TestQtPrompts : public QObject {
     QFETCH(bool, closes);
     QFETCH(bool, saves);
     ShownWindow shown;
-    TForm1& form = shown.form;
+    WindowUnderTest& form = shown.form;
     QTemporaryDir dir;
     ProgramFolder::setOverride(dir.path());  // closing writes the settings there
     const QString path = dir.filePath("PIPE_3.csv");
     const QByteArray original = "10:00:01;05,43\r\n10:00:02;05,90\r\n10:00:03;06,10\r\n";
     putFile(path, original);
-    form.LoadMeasurementFile(path);
+    form.openFile(path);
     form.StringGrid1->selectGridRows(3, 3);
-    form.MenuItem17Click();
+    form.MenuItem17->trigger();
     QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
 
     const QString savedPath = dir.filePath("saved.csv");

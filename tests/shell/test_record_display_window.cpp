@@ -2,9 +2,8 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
-#include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
@@ -101,7 +100,7 @@ void TestRecordDisplayWindow::navigatorTextsNeverOverlap()
   QFETCH(int, records);
   QFETCH(QString, range);
   QFETCH(int, points);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QFont font = f.font();
   font.setPointSize(points);
   f.setFont(font);
@@ -203,7 +202,7 @@ void TestRecordDisplayWindow::browseRecords()
   QFETCH(double, leftMax);
   QFETCH(QString, label);
   QFETCH(int, circularPoints);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   arrange(true);
   QVERIFY(f.Panel21->isVisible());
@@ -238,7 +237,7 @@ void TestRecordDisplayWindow::arrangeOffRestoresTheFile()
 {
   QFETCH(int, counts);
   QFETCH(double, bottomMax);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QStringList cells = repeatedCells(counts / 2, QStringLiteral("04,00"));
   cells << QString() << repeatedCells(counts - counts / 2, QStringLiteral("08,00"));
   load(cells);
@@ -262,7 +261,7 @@ void TestRecordDisplayWindow::hiddenNavigatorDoesNotNarrow()
 {
   // Left on record 2, then "Arrange by record" off: a new load brings the
   // navigator back to 1, which must leave the whole-file view as it is.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   arrange(true);
   f.ScrollBar7->setValue(2);
@@ -277,7 +276,7 @@ void TestRecordDisplayWindow::hiddenNavigatorDoesNotNarrow()
 
 void TestRecordDisplayWindow::dotsAndAverageSwitchTheirSeries()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(threeRecords());
   QVERIFY(f.N31->isChecked());
   QVERIFY(f.LinearSeries(1)->isActive());
@@ -307,7 +306,7 @@ void TestRecordDisplayWindow::dotsAndAverageSwitchTheirSeries()
 
 void TestRecordDisplayWindow::colourChoices()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   const unsigned graph = 0x2080F0;  // 0x00BBGGRR
   const unsigned half = 0x104078;
   m_prompts.colorAnswers.enqueue(graph);
@@ -333,7 +332,7 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
 {
   // The options change only what the series hold, never the grid; the record
   // display's circular values follow the line series.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   StressLaw law = f.Stress;
   law.StressZeroBr = 5.0;
   law.StressSlope = 100.0;
@@ -378,8 +377,8 @@ void TestRecordDisplayWindow::toolAndWindowAgree()
       file.write((br.isEmpty() ? QString(14, u' ') : time + u';' + br).toLatin1() + "\r\n");
     }
   }
-  TForm1& f = *m_form;
-  f.LoadMeasurementFile(path);
+  WindowUnderTest& f = *m_form;
+  f.openFile(path);
   QVERIFY(f.document().hasMeasurements());
 
   const QStringList stats = toolLines({QStringLiteral("stats"), path});

@@ -3,7 +3,7 @@
 #include "common/profile_settings.h"
 #include "common/program_folder.h"
 #include "device/com_port.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "shell/stress_db_window.h"
 #include "support/profile_files.h"
@@ -84,7 +84,7 @@ void TestSettingsWindow::start(const QByteArray& config)
 void TestSettingsWindow::startWithoutFile()
 {
   start({});
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QVERIFY(f.N21->isChecked());
   QVERIFY(f.N31->isChecked());
   for (QAction* a : {f.N32, f.N35, f.N33, f.Converttostress1, f.N3D1, f.G1, f.N8, f.N34})
@@ -92,7 +92,7 @@ void TestSettingsWindow::startWithoutFile()
   QCOMPARE(f.Panel8->color(), 0xFF0000u);  // blue
   QCOMPARE(f.Panel9->color(), 0x0000FFu);  // red
   QCOMPARE(f.LinearSeries(1)->pointerFill(), QColor(Qt::blue));
-  QCOMPARE(f.Stress.AppliedStressItem, 1);
+  QCOMPARE(f.Stress().AppliedStressItem, 1);
   QVERIFY(!f.isMaximized());
   QVERIFY(!QFile::exists(configPath()));
 
@@ -109,14 +109,14 @@ void TestSettingsWindow::startWithoutFile()
 void TestSettingsWindow::installedValuesComeBackUnchanged()
 {
   start(installedFile(dataFolder()));
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QVERIFY(f.N34->isChecked());
   QVERIFY(f.N35->isChecked());
   QVERIFY(f.Panel21->isVisible());  // "Arrange by record" was clicked, not just checked
   QVERIFY(f.N3D1->isChecked());
   QVERIFY(f.N8->isChecked());
   QVERIFY(!f.G1->isChecked());
-  QCOMPARE(f.Stress.AppliedStressItem, 7);
+  QCOMPARE(f.Stress().AppliedStressItem, 7);
   // The custom grid bars, each moved as the user would move it.
   QCOMPARE(f.ScrollBar6->value(), 17);
   QCOMPARE(f.Panel20->caption(), QStringLiteral("17"));
@@ -137,7 +137,7 @@ void TestSettingsWindow::installedValuesComeBackUnchanged()
 void TestSettingsWindow::installedSettingsShowNoRecordWithoutData()
 {
   start(fileBytes(QStringLiteral(RZ37M_FIXTURES "/../../setup/payload/Config.ini")));
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QVERIFY(f.N35->isChecked());
   QVERIFY(f.Panel21->isVisible());
   auto shown = [&f] {
@@ -159,7 +159,7 @@ void TestSettingsWindow::installedSettingsShowNoRecordWithoutData()
   putFile(
       dataFolder() + QStringLiteral("two.csv"),
       countLine(0, "05,00") + countLine(1, "06,00") + "              \r\n" + countLine(2, "07,00"));
-  f.LoadMeasurementFile(dataFolder() + QStringLiteral("two.csv"));
+  f.openFile(dataFolder() + QStringLiteral("two.csv"));
   QVERIFY2(shown().contains(QStringLiteral("of 2")), qPrintable(shown()));
   QCOMPARE(f.Panel22->caption(), QStringLiteral("1"));
   QCOMPARE(f.Panel23->caption(), QStringLiteral("Range [1..2]  L=2"));
@@ -174,7 +174,7 @@ void TestSettingsWindow::storedChoicesAreClicked()
   start(
       "[polar]\nGeneral = 255\nmean=65280\n[VIEW]\nPage=5\nPoints=0\nMean=1\nCvtToStress=1\n"
       "Approximate=1\nTransparent3D=1\nFull=1\n");
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QVERIFY(f.N25->isChecked());
   QVERIFY(!f.N21->isChecked());
   QVERIFY(!f.N31->isChecked());
@@ -204,7 +204,7 @@ void TestSettingsWindow::surfaceColoursAndBarsOutOfRange()
   start(
       "[Surface]\r\nHigh=16777215\r\nMid=32768\r\nLow=0\r\n[View]\r\nX=5000\r\nY=-40\r\n"
       "dX=0\r\ndY=250\r\n");
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QCOMPARE(f.Panel6->color(), 0xFFFFFFu);
   QCOMPARE(f.Panel15->color(), 0x008000u);
   QCOMPARE(f.Panel5->color(), 0u);
@@ -229,7 +229,7 @@ void TestSettingsWindow::badValuesStartWithDefaults()
   start(
       "[Polar]\r\nGeneral=16777216\r\nMean=red\r\n[View]\r\nPage=9\r\nPoints=no\r\nFull=1x\r\n"
       "Pages=4294967297\r\nDB=C:\\Program Files\\RZ-37m\\Data\\\r\nStressDBItem=seven\r\n");
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QVERIFY(f.N21->isChecked());
   QVERIFY(f.N31->isChecked());
   QVERIFY(!f.N35->isChecked());
@@ -237,7 +237,7 @@ void TestSettingsWindow::badValuesStartWithDefaults()
   QCOMPARE(f.Panel8->color(), 0xFF0000u);
   QCOMPARE(f.Panel9->color(), 0x0000FFu);
   QCOMPARE(f.OpenDialog1InitialDir, dataFolder());
-  QCOMPARE(f.Stress.AppliedStressItem, 1);
+  QCOMPARE(f.Stress().AppliedStressItem, 1);
   f.close();
   const QByteArray written = fileBytes(configPath());
   QVERIFY(written.contains("\r\nPage=1\r\n"));
@@ -251,8 +251,8 @@ void TestSettingsWindow::unusableStressItemAppliesRowOne()
           "Steel A;1,00;100;2,00;\r\nBroken;1,00;x;2,00;\r\n");
   for (const QByteArray& item : {QByteArray("2"), QByteArray("40")}) {
     start("[View]\r\nStressDBItem=" + item + "\r\n");
-    QCOMPARE(m_form->Stress.AppliedStressItem, 1);
-    QCOMPARE(m_form->Stress.StressSlope, 100.0);
+    QCOMPARE(m_form->Stress().AppliedStressItem, 1);
+    QCOMPARE(m_form->Stress().StressSlope, 100.0);
     m_form->close();
     QVERIFY(fileBytes(configPath()).contains("\r\nStressDBItem=1\r\n"));
     m_form.reset();
@@ -262,7 +262,7 @@ void TestSettingsWindow::unusableStressItemAppliesRowOne()
 void TestSettingsWindow::closeWritesWhatIsInForce()
 {
   start(installedFile(dataFolder()));
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N35->trigger();  // off again
   f.N22->trigger();
   f.showMaximized();
@@ -282,7 +282,7 @@ void TestSettingsWindow::closeWritesWhatIsInForce()
 void TestSettingsWindow::optionsAreTheDocuments()
 {
   start(installedFile(dataFolder()));
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   const MeasurementOptions& o = f.document().options();
   QVERIFY(o.transpose);
   QVERIFY(o.arrangeByRecord);
@@ -339,12 +339,12 @@ void TestSettingsWindow::closeWithAnInstrumentConnected()
   // The port is a real pseudo-terminal, opened as "Connect" opens it.
   const auto pty = newTerminal();
   start({});
-  m_form->ComPort1->setPort(pty->terminalPath());
-  m_form->ComPort1->Open();
-  QVERIFY(m_form->ComPort1->Connected());
+  m_form->session().port().setPort(pty->terminalPath());
+  m_form->session().port().Open();
+  QVERIFY(m_form->session().port().Connected());
   m_form->N32->trigger();
   m_form->close();
-  QVERIFY(!m_form->ComPort1->Connected());
+  QVERIFY(!m_form->session().port().Connected());
   QVERIFY(fileBytes(configPath()).contains("\r\nMean=1\r\n"));
 }
 

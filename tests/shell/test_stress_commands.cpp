@@ -3,7 +3,7 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
@@ -62,7 +62,7 @@ void TestStressCommands::cleanup()
 
 void TestStressCommands::convertWithoutDataSwitchesOnlyTheTitle()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.Converttostress1->trigger();
   QVERIFY(f.Converttostress1->isChecked());
   QCOMPARE(f.Chart1->titleText(), QStringLiteral("         S, MPa"));
@@ -104,18 +104,18 @@ void TestStressCommands::stressTableAtStart()
   const QString path = m_dir->filePath("Stress_DB.csv");
   if (file != "<unreadable>")
     putFile(path, file);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   StressLaw stored = f.Stress;
   stored.AppliedStressItem = storedItem;
   f.document().setStressLaw(stored);
 
   TForm4 form4(&f);
   QCOMPARE(form4.Table.RowCount(), items + 1);
-  QCOMPARE(f.Stress.AppliedStressItem, applied);
+  QCOMPARE(f.Stress().AppliedStressItem, applied);
   StressLaw expected;
   QVERIFY(ApplyStressItem(form4.Table, applied, &expected, nullptr));
-  QCOMPARE(f.Stress.StressSlope, expected.StressSlope);
-  QCOMPARE(f.Stress.StressZeroBr, expected.StressZeroBr);
+  QCOMPARE(f.Stress().StressSlope, expected.StressSlope);
+  QCOMPARE(f.Stress().StressZeroBr, expected.StressZeroBr);
   if (note.isEmpty()) {
     QCOMPARE(form4.startNote(), QString());
   } else {
@@ -130,13 +130,13 @@ void TestStressCommands::stressTableAtStart()
 void TestStressCommands::optionsRedrawTheLoadedData()
 {
   // A ramp and a record of three counts; St_3_flat gives 350 MPa per 1,38 mT.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   TForm4 form4(&f);
   const QString path = m_dir->filePath("ramp.csv");
   putFile(path,
           "10:00:00;01,00\r\n10:00:01;01,10\r\n10:00:02;01,20\r\n10:00:03;01,30\r\n"
           "10:00:04;01,40\r\n\r\n10:00:06;01,00\r\n10:00:07;01,50\r\n10:00:08;01,20\r\n");
-  f.LoadMeasurementFile(path);
+  f.openFile(path);
   QVERIFY(f.document().hasMeasurements());
   const QVector<double> raw = {1.0, 1.1, 1.2, 1.3, 1.4, 1.0, 1.5, 1.2};
   const QVector<double> flat = {1.2, 1.2, 1.2, 1.2, 1.2, 1.0, 1.5, 1.2};
@@ -162,11 +162,11 @@ void TestStressCommands::optionsRedrawTheLoadedData()
 void TestStressCommands::stressModeRewritesTheStatisticsLabel()
 {
   // An MPa label over an mT chart (or the reverse) misreads every figure.
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   TForm4 form4(&f);
   const QString path = m_dir->filePath("two.csv");
   putFile(path, "10:00:00;01,00\r\n10:00:01;02,00\r\n");
-  f.LoadMeasurementFile(path);
+  f.openFile(path);
   QCOMPARE(f.Label2->text(),
            QStringLiteral("Br max =2,00 mT \nBr avg =1,50 mT \nBr min =1,00 mT "));
   f.Converttostress1->trigger();

@@ -4,7 +4,7 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
 #include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
@@ -77,7 +77,7 @@ class TestStressDbWindow : public QObject {
   void failedApplyShowsTheRealMessageBox();
 
  private:
-  TForm1& f() { return *m_form; }
+  WindowUnderTest& f() { return *m_form; }
   TForm4& w() { return *m_form4; }
   void start(const QByteArray& file, int applied);
 
@@ -108,7 +108,7 @@ void TestStressDbWindow::start(const QByteArray& file, int applied)
   f().document().setStressLaw(stored);
   m_form4 = std::make_unique<TForm4>(m_form.get());
   f().Form4 = m_form4.get();
-  QCOMPARE(f().Stress.AppliedStressItem, applied);
+  QCOMPARE(f().Stress().AppliedStressItem, applied);
 }
 
 void TestStressDbWindow::mainWindowHeldWhileOpen_data()
@@ -184,9 +184,9 @@ void TestStressDbWindow::applyChangesTheLawAndTheMarker()
   start(withUserItems(), 1);
   w().SelectRow(13);
   w().Button1->click();
-  QCOMPARE(f().Stress.AppliedStressItem, 13);
-  QCOMPARE(f().Stress.StressZeroBr, 0.9);
-  QCOMPARE(f().Stress.StressSlope, 320 / (2.4 - 0.9));
+  QCOMPARE(f().Stress().AppliedStressItem, 13);
+  QCOMPARE(f().Stress().StressZeroBr, 0.9);
+  QCOMPARE(f().Stress().StressSlope, 320 / (2.4 - 0.9));
   QVERIFY(m_prompts->messages.isEmpty());
 }
 
@@ -210,9 +210,9 @@ void TestStressDbWindow::applyThatFailsChangesNothing()
   w().Button1->click();
   QCOMPARE(m_prompts->messages.size(), 1);
   QVERIFY2(m_prompts->messages[0].contains(reason), qPrintable(m_prompts->messages[0]));
-  QCOMPARE(f().Stress.AppliedStressItem, before.AppliedStressItem);
-  QCOMPARE(f().Stress.StressZeroBr, before.StressZeroBr);
-  QCOMPARE(f().Stress.StressSlope, before.StressSlope);
+  QCOMPARE(f().Stress().AppliedStressItem, before.AppliedStressItem);
+  QCOMPARE(f().Stress().StressZeroBr, before.StressZeroBr);
+  QCOMPARE(f().Stress().StressSlope, before.StressSlope);
 }
 
 void TestStressDbWindow::applyRebuildsTheViewsInTheNewUnit()
@@ -220,7 +220,7 @@ void TestStressDbWindow::applyRebuildsTheViewsInTheNewUnit()
   start(withUserItems(), 1);
   const QString path = m_dir->filePath("ramp.csv");
   putFile(path, "10:00:00;01,00\r\n10:00:01;02,00\r\n10:00:02;03,00\r\n");
-  f().LoadMeasurementFile(path);
+  f().openFile(path);
   f().Converttostress1->trigger();
   w().SelectRow(12);  // Pipe A: 0,80 mT is 0 MPa, 300 MPa per 1,50 mT
   w().Button1->click();
@@ -249,7 +249,7 @@ void TestStressDbWindow::applyKeepsTheRecordOnDisplay()
   const QString path = m_dir->filePath("two.csv");
   putFile(path, lines);
   f().show();
-  f().LoadMeasurementFile(path);
+  f().openFile(path);
   f().N35->trigger();  // "Arrange by record"
   f().Converttostress1->trigger();
   f().ScrollBar7->setValue(2);
@@ -257,7 +257,7 @@ void TestStressDbWindow::applyKeepsTheRecordOnDisplay()
   QVERIFY(!f().isEnabled());
   w().SelectRow(12);
   w().Button1->click();
-  QCOMPARE(f().Stress.AppliedStressItem, 12);
+  QCOMPARE(f().Stress().AppliedStressItem, 12);
 
   const ChartAxis& values = f().Chart1->leftAxis();
   QVERIFY2(values.minimum() <= 1240.0 && values.maximum() >= 2520.0,
@@ -307,7 +307,7 @@ void TestStressDbWindow::addItem()
   QCOMPARE(w().LabeledEdit2->text(), QStringLiteral("0,5"));
   QCOMPARE(w().Series1->count(), 2);
   QCOMPARE(w().CurrentRow(), selected);  // the grid's own selection does not move
-  QCOMPARE(f().Stress.AppliedStressItem, appliedAfter);
+  QCOMPARE(f().Stress().AppliedStressItem, appliedAfter);
   QCOMPARE(w().Table.cell(appliedAfter, 0), appliedObject);
 }
 
@@ -357,7 +357,7 @@ void TestStressDbWindow::addRefusesWhatCannotBeStored()
   w().LabeledEdit4->setText(smaxBr);
   w().Button2->click();
   QCOMPARE(w().Table.RowCount(), 15);
-  QCOMPARE(f().Stress.AppliedStressItem, 13);
+  QCOMPARE(f().Stress().AppliedStressItem, 13);
   w().Button4->click();
   QCOMPARE(fileBytes(m_dir->filePath("Stress_DB.csv")), withUserItems());
 }
@@ -386,12 +386,12 @@ void TestStressDbWindow::removeItem()
   w().SelectRow(selected);
   w().Button3->click();
   QCOMPARE(w().Table.RowCount(), rowsAfter);
-  QCOMPARE(f().Stress.AppliedStressItem, appliedAfter);
+  QCOMPARE(f().Stress().AppliedStressItem, appliedAfter);
   QCOMPARE(w().Table.cell(appliedAfter, 0), lawOf);
   StressLaw want;
   QVERIFY(ApplyStressItem(w().Table, appliedAfter, &want, nullptr));
-  QCOMPARE(f().Stress.StressZeroBr, want.StressZeroBr);
-  QCOMPARE(f().Stress.StressSlope, want.StressSlope);
+  QCOMPARE(f().Stress().StressZeroBr, want.StressZeroBr);
+  QCOMPARE(f().Stress().StressSlope, want.StressSlope);
   QVERIFY(m_prompts->messages.isEmpty());
 }
 
@@ -408,8 +408,8 @@ void TestStressDbWindow::withoutCurrentRowTheCommandsDoNothing()
   for (QPushButton* b : {w().Button1, w().Button2, w().Button3})
     b->click();
   QCOMPARE(w().Table.RowCount(), 15);
-  QCOMPARE(f().Stress.AppliedStressItem, 13);
-  QCOMPARE(f().Stress.StressSlope, before.StressSlope);
+  QCOMPARE(f().Stress().AppliedStressItem, 13);
+  QCOMPARE(f().Stress().StressSlope, before.StressSlope);
   QVERIFY(m_prompts->messages.isEmpty());
 }
 
@@ -504,7 +504,7 @@ void TestStressDbWindow::markerIsPaintedInItsRowAndScrollsWithIt()
   QCOMPARE(markerRows(), QList<int>{40});
   w().SelectRow(20);
   w().Button2->click();  // a copy of row 20 inserted above the applied item
-  QCOMPARE(f().Stress.AppliedStressItem, 41);
+  QCOMPARE(f().Stress().AppliedStressItem, 41);
   grid->scrollTo(grid->model()->index(41, 0));
   QCOMPARE(markerRows(), QList<int>{41});
   w().close();
@@ -535,7 +535,7 @@ void TestStressDbWindow::failedApplyShowsTheRealMessageBox()
   form4.Button1->click();
   QVERIFY2(shown.contains(QStringLiteral("gives no slope")), qPrintable(shown));
   QVERIFY(boxEnabled);  // usable although the main window is held disabled
-  QCOMPARE(form.Stress.AppliedStressItem, 1);
+  QCOMPARE(form.Stress().AppliedStressItem, 1);
   QVERIFY(form4.isVisible() && form4.isEnabled());
   form4.close();
   QVERIFY(form.isEnabled());

@@ -10,9 +10,8 @@
 #include "common/clock.h"
 #include "common/formats.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
-#include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 
@@ -161,7 +160,7 @@ class TestSurfaceWindow : public QObject {
 // with the charts and bars of its kind, and the window reports it as shown.
 void TestSurfaceWindow::everyViewItemShowsItsView()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   for (const ViewEntry& e : ViewTable()) {
     const QString row = ViewCaption(e.kind);
     QAction* item = f.viewAction(e.kind);
@@ -215,7 +214,7 @@ void TestSurfaceWindow::surfaceViewSteps()
   QFETCH(int, depthPercent);
   QFETCH(int, depthFactor);
   QFETCH(bool, customBars);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.ScrollBar6->setValue(x);
   f.ScrollBar5->setValue(101 - y);
   f.ScrollBar8->setValue(dX);
@@ -244,7 +243,7 @@ void TestSurfaceWindow::surfaceViewSteps()
 
 void TestSurfaceWindow::rotationElevationAndZoom()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N25->trigger();
   SurfaceChart* s = f.Chart3->surface();
   Q3DCamera* camera = s->graph()->scene()->activeCamera();
@@ -275,7 +274,7 @@ void TestSurfaceWindow::rotationElevationAndZoom()
 
 void TestSurfaceWindow::threeDMenuOptions()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(pipeSections());
   f.N25->trigger();
   QSurface3DSeries* series = f.Chart3->surface()->series();
@@ -308,7 +307,7 @@ void TestSurfaceWindow::threeDMenuOptions()
 
 void TestSurfaceWindow::paletteOnScreenAndHoles()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(pipeSections());
   f.N34->trigger();  // sections along the lines
   f.N25->trigger();
@@ -329,7 +328,7 @@ void TestSurfaceWindow::paletteOnScreenAndHoles()
 
 void TestSurfaceWindow::tipNamesThePaletteEntry()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(pipeSections());
   f.N25->trigger();
   SurfaceChart* s = f.Chart3->surface();
@@ -350,7 +349,7 @@ void TestSurfaceWindow::tipNamesThePaletteEntry()
 
 void TestSurfaceWindow::switchingViewsRebuildsForTheShownView()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(pipeSections());
   f.N23->trigger();
   f.N26->trigger();
@@ -368,7 +367,7 @@ void TestSurfaceWindow::switchingViewsRebuildsForTheShownView()
 // a frame the window never drew leaves it without the palette's colours.
 void TestSurfaceWindow::surfaceDrawnOnScreenAfterEverySwitch()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(pipeSections());
   f.ScrollBar2->setValue(80);  // nearly from above: both ends of the palette show
   SurfaceChart* s = f.Chart3->surface();
@@ -423,7 +422,7 @@ void TestSurfaceWindow::axisLabelsStandAtTheirTicks()
   QFETCH(QString, depth);
   QFETCH(QString, values);
   QFETCH(QString, title);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(cells);
   f.ScrollBar6->setValue(x);
   f.ViewGroup->actions()[item]->trigger();

@@ -5,9 +5,8 @@
 #include "charts/chart.h"
 #include "device/file_exchange.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
-#include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
@@ -45,7 +44,7 @@ struct Shown {
   int linearPoints = 0;
   QString status;
 
-  static Shown of(TForm1& f)
+  static Shown of(WindowUnderTest& f)
   {
     return {allCells(f.Grid),        f.Analysis().records,       f.Panel21->caption(),
             f.ScrollBar7->maximum(), f.LinearSeries(0)->count(), f.StatusBar1->currentMessage()};
@@ -72,7 +71,7 @@ class TestUndoWindow : public QObject {
   Q_OBJECT
 
   MainWindowFixture m_window;
-  TForm1& f() { return m_window.f(); }
+  WindowUnderTest& f() { return m_window.f(); }
 
   void load()
   {
@@ -231,7 +230,7 @@ class TestUndoWindow : public QObject {
     if (then == u"leave")
       f().rebuild().leaveMeasurementMode();
     else
-      f().LoadMeasurementFile(path);
+      f().openFile(path);
     verifyMenu("Undo", "Redo");
     f().Undo1->trigger();
     f().Redo1->trigger();
@@ -248,9 +247,9 @@ class TestUndoWindow : public QObject {
     f().Undo1->trigger();
     verifyMenu("Undo", "Redo delete 6 counts");
     f().Grid.setCell(0, 0, FileNameHeader);
-    f().Exchange->begin(FileExchange::Request::Content, [] {});
+    f().session().exchange().begin(FileExchange::Request::Content, [] {});
     const QStringList listing = allCells(f().Grid);
-    f().Redo1Click();
+    f().Redo1->trigger();
     QCOMPARE(allCells(f().Grid), listing);
     f().MainEdit->popup(f().mapToGlobal(QPoint(10, 10)));
     QTRY_VERIFY(f().MainEdit->isVisible());

@@ -11,8 +11,7 @@
 #include "device/test_device_probe_instrument.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -70,16 +69,16 @@ struct Bench {
   // "Receive data" with the instrument's row selected.
   void openDeviceDialog()
   {
-    form->N11Click();
+    form->N11->trigger();
     dialog->StringGrid1->setCurrentCell(0, 0);
   }
   void connect()
   {
     openDeviceDialog();
     dialog->Button1->click();
-    QVERIFY(form->ComPort1->Connected());
+    QVERIFY(form->session().port().Connected());
     // The file list this instrument would send is not needed here.
-    form->EndExchange();
+    form->session().endExchange();
   }
   // Three counts of PIPE_3.csv as a download leaves them, the "Return" row on top.
   void download()
@@ -102,7 +101,7 @@ struct Bench {
   void deleteSecondCount()
   {
     form->StringGrid1->selectGridRows(3, 3);
-    form->MenuItem17Click();
+    form->MenuItem17->trigger();
   }
   QString file(const QString& name) const { return dir.filePath(name); }
 };
@@ -125,7 +124,7 @@ class TestUnsavedChanges : public QObject {
 void TestUnsavedChanges::captionMarksUnsavedEdits()
 {
   Bench b;
-  TForm1& f = *b.form;
+  WindowUnderTest& f = *b.form;
   QCOMPARE(f.windowTitle(), Caption);
   b.download();
   QCOMPARE(f.windowTitle(), Caption);
@@ -138,10 +137,10 @@ void TestUnsavedChanges::captionMarksUnsavedEdits()
   putFile(other, countLine(0, "05,43") + countLine(1, "05,50") + countLine(2, "05,60"));
   b.prompts.questionAnswers << Answer::Discard;
   b.prompts.openAnswers << other;
-  f.N12Click();
+  f.N12->trigger();
   QCOMPARE(f.windowTitle(), Caption);
   f.StringGrid1->selectGridRows(3, 3);
-  f.MenuItem16Click();
+  f.MenuItem16->trigger();
   QCOMPARE(f.windowTitle(), QStringLiteral("RZ-37m connect - other.csv *"));
 }
 
@@ -166,7 +165,7 @@ void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
   QFETCH(Answer, overwrite);
   QFETCH(bool, cleared);
   Bench b;
-  TForm1& f = *b.form;
+  WindowUnderTest& f = *b.form;
   b.download();
   b.deleteSecondCount();
   const QString path = b.file("saved.csv");
@@ -176,9 +175,9 @@ void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
   b.prompts.questionAnswers << overwrite;
   if (command == QLatin1String("visible")) {
     f.Chart1->bottomAxis().setRange(1, 1);  // the first count only
-    f.N132Click();
+    f.N132->trigger();
   } else {
-    f.N131Click();
+    f.N131->trigger();
   }
   QCOMPARE(f.document().changed(), !cleared);
   QCOMPARE(f.windowTitle(), cleared ? Caption : MarkedCaption);
@@ -207,7 +206,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
   QFETCH(Answer, answer);
   QFETCH(bool, saveChosen);
   Bench b;
-  TForm1& f = *b.form;
+  WindowUnderTest& f = *b.form;
   const bool connected = command == QLatin1String("Disconnect") || command == "Return";
   if (connected)
     b.connect();
@@ -221,12 +220,12 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
   b.prompts.openAnswers << other;
 
   if (command == QLatin1String("Open file")) {
-    f.N12Click();
+    f.N12->trigger();
   } else if (command == QLatin1String("close window")) {
     f.close();
   } else if (command == QLatin1String("Return")) {
     f.StringGrid1->selectGridRows(1, 1);
-    f.StringGrid1DblClick();
+    f.activateGridRow(.StringGrid1->currentGridRow());
   } else {
     b.openDeviceDialog();
     (command == QLatin1String("Synchronize clock") ? b.dialog->Button2 : b.dialog->Button1)
@@ -249,7 +248,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     QCOMPARE(f.GridHoldsData(), !goesOn);
     // Connect opens the port, Disconnect closes it, "Return" connects again.
     if (command != QLatin1String("Synchronize clock"))
-      QCOMPARE(f.ComPort1->Connected(), command == "Return" || goesOn != connected);
+      QCOMPARE(f.session().port().Connected(), command == "Return" || goesOn != connected);
   }
   if (!goesOn) {
     // The edited counts stay as they were, still marked, still editable.
@@ -265,7 +264,7 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
 {
   // Measurements just loaded, or saved whole, go without a word.
   Bench b;
-  TForm1& f = *b.form;
+  WindowUnderTest& f = *b.form;
   b.download();
   b.openDeviceDialog();
   b.dialog->Button1->click();
@@ -275,7 +274,7 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
   b.download();
   b.deleteSecondCount();
   b.prompts.saveAnswers << b.file("saved.csv");
-  f.N131Click();
+  f.N131->trigger();
   f.close();
   QVERIFY(!f.isVisible());
   QVERIFY(b.prompts.questions.isEmpty());
@@ -301,7 +300,7 @@ void TestUnsavedChanges::undoFollowsTheSavedData()
   QFETCH(QString, steps);
   QFETCH(bool, asks);
   Bench b;
-  TForm1& f = *b.form;
+  WindowUnderTest& f = *b.form;
   b.download();
   for (const QString& step : steps.split(u' ')) {
     if (step == u"d") {

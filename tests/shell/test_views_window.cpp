@@ -7,10 +7,9 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
+#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "shell/qt_prompts.h"
-#include "shell/view_rebuild.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 
@@ -85,7 +84,7 @@ class TestViewsWindow : public QObject {
   void load(const QStringList& cells) { m_window.load(cells); }
   void checkCircularLayout()
   {
-    TForm1& f = *m_form;
+    WindowUnderTest& f = *m_form;
     QVERIFY(f.Chart2->isVisible());
     QCOMPARE(f.Chart2->width(), f.ChartArea->width() / 2);
     QCOMPARE(f.Chart1->width(), f.ChartArea->width() - f.ChartArea->width() / 2);
@@ -131,7 +130,7 @@ void TestViewsWindow::circularFollowsTheWindowSize()
 
 void TestViewsWindow::circularTwiceKeepsTheLayout()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N22->trigger();
   const QRect chart1 = f.Chart1->geometry();
   const QRect chart2 = f.Chart2->geometry();
@@ -145,7 +144,7 @@ void TestViewsWindow::circularTwiceKeepsTheLayout()
 
 void TestViewsWindow::circularBackToLinear()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.N22->trigger();
   f.N21->trigger();
   QVERIFY(!f.Chart2->isVisible());
@@ -173,7 +172,7 @@ void TestViewsWindow::mapViewAxesAndBars()
   QFETCH(int, lines);
   QFETCH(int, columns);
   QFETCH(bool, customBars);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.ScrollBar6->setValue(17);
   f.ScrollBar5->setValue(96);  // Y = 101 - 96
   f.ViewGroup->actions()[item]->trigger();
@@ -216,7 +215,7 @@ void TestViewsWindow::contourKeepsTheGridProportions()
   QFETCH(int, dX);
   QFETCH(int, dY);
   QFETCH(QMargins, margins);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   f.ScrollBar6->setValue(20);
   f.ScrollBar5->setValue(96);  // Y = 5
   f.ScrollBar8->setValue(dX);
@@ -229,7 +228,7 @@ void TestViewsWindow::contourKeepsTheGridProportions()
 
 void TestViewsWindow::mapIsBuiltOnlyFromMeasurements()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   // The grid holds the instrument's file list: the view is laid out, no map.
   QVector<GridRow> rows(4);
   rows[0].cell = {FileNameHeader, SizeHeader};
@@ -252,7 +251,7 @@ void TestViewsWindow::mapIsBuiltOnlyFromMeasurements()
 
 void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(distinctCounts(36));
   f.N23->trigger();
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
@@ -264,7 +263,7 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
 
 void TestViewsWindow::transposeRefillsTheMap()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(distinctCounts(36));
   f.N23->trigger();
   QCOMPARE(f.Analysis().map.at(1, 1), valueOfCount(4));
@@ -277,7 +276,7 @@ void TestViewsWindow::transposeRefillsTheMap()
 
 void TestViewsWindow::customGridBars()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QCOMPARE(f.Panel20->caption(), QStringLiteral("12"));
   QCOMPARE(f.Panel18->caption(), QStringLiteral("6"));
   QCOMPARE(f.Panel25->caption(), QStringLiteral("1"));
@@ -306,7 +305,7 @@ void TestViewsWindow::customGridBars()
 
 void TestViewsWindow::customGridRebuildsTheShownMap()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(distinctCounts(60));
   f.N27->trigger();
   f.ScrollBar5->setValue(98);  // Y = 3
@@ -336,7 +335,7 @@ void TestViewsWindow::circularAnglesAndLabels()
 {
   QFETCH(QStringList, cells);
   QFETCH(QVector<double>, angles);
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   load(cells);
   f.N22->trigger();
   const ChartSeries* values = f.Chart2->series(0);
@@ -351,7 +350,7 @@ void TestViewsWindow::circularAnglesAndLabels()
 
 void TestViewsWindow::circularZoomButtons()
 {
-  TForm1& f = *m_form;
+  WindowUnderTest& f = *m_form;
   QCOMPARE(f.Button5->text(), QStringLiteral("-"));
   QCOMPARE(f.Button5->toolTip(), QStringLiteral("Zoom out"));
   QCOMPARE(f.Button6->text(), QStringLiteral("x1"));

@@ -3,6 +3,7 @@
 // names (the form's names), the way a user's accessibility tool would, so that
 // tests drive the real window without reaching into it.
 
+#include "analysis/view_options.h"
 #include "charts/chart.h"
 #include "data/measurement_document.h"
 #include "device/instrument_session.h"
@@ -90,6 +91,20 @@ class WindowUnderTest : public MainWindowUi {
     Q_EMIT StringGrid1->rowActivated(row);
   }
   void openFile(const QString& path) { Windows.openFile(path); }
+
+  // The view of the checked View item (each item carries its view), and the
+  // item of a view.
+  ViewKind checkedView() const
+  {
+    return static_cast<ViewKind>(ViewGroup->checkedAction()->data().toInt());
+  }
+  QAction* viewAction(ViewKind view) const
+  {
+    for (QAction* a : ViewGroup->actions())
+      if (a->data().toInt() == static_cast<int>(view))
+        return a;
+    return nullptr;
+  }
   void show() { window().show(); }
   bool close() { return window().close(); }
 };
