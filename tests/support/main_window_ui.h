@@ -96,12 +96,12 @@ class WindowUnderTest : public MainWindowUi {
   // item of a view.
   ViewKind checkedView() const
   {
-    return static_cast<ViewKind>(ViewGroup->checkedAction()->data().toInt());
+    return ViewGroup->checkedAction()->data().value<ViewKind>();
   }
   QAction* viewAction(ViewKind view) const
   {
     for (QAction* a : ViewGroup->actions())
-      if (a->data().toInt() == static_cast<int>(view))
+      if (a->data().value<ViewKind>() == view)
         return a;
     return nullptr;
   }
