@@ -308,9 +308,8 @@ void TForm1::connectHandlers()
   connect(N132, &QAction::triggered, this, &TForm1::N132Click);
   connect(N14, &QAction::triggered, this, &TForm1::N14Click);
   // The document hears of the view first, so the layout finds it there.
-  connect(ViewGroup, &QActionGroup::triggered, this, [this](QAction* item) {
-    document().setView(static_cast<ViewKind>(ViewGroup->actions().indexOf(item)));
-  });
+  connect(ViewGroup, &QActionGroup::triggered, this,
+          [this](QAction* item) { document().setView(item->data().value<ViewKind>()); });
   connect(ViewGroup, &QActionGroup::triggered, this, &TForm1::ViewItemClick);
   connect(N31, &QAction::triggered, this, &TForm1::N31Click);
   connect(N32, &QAction::triggered, this, &TForm1::N32Click);

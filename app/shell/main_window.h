@@ -14,6 +14,7 @@
 #include "data/measurement_document.h"
 #include "device/instrument_session.h"
 #include "export/report_settings.h"
+#include "shell/file_dialog.h"
 
 #include <QMainWindow>
 
@@ -89,9 +90,8 @@ class TForm1 : public QMainWindow {
   const MeasurementGrid& grid() const { return m_document.grid(); }
   const StressLaw& stressLaw() const { return m_document.options().law; }
 
- public:
-  // Controls, named as on the form.
  private:
+  // Controls, named as on the form.
   QWidget* Client = nullptr;
   TPanel* Panel1 = nullptr;
   StringGridView* StringGrid1 = nullptr;
@@ -123,9 +123,8 @@ class TForm1 : public QMainWindow {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
 
- public:
-  // Menus.
  private:
+  // Menus.
   QMenu* MainFile = nullptr;
   QAction *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
   QMenu* N13 = nullptr;
@@ -178,10 +177,11 @@ class TForm1 : public QMainWindow {
   static inline const QString NoRecordsText = QStringLiteral("No measurements loaded");
   // Places the navigator's texts and controls from their widths in the font in use.
   void LayoutRecordNavigator();
+
+ private:
   // The navigator by keyboard: a record number typed into Panel22 and Enter,
   // Page Up and Page Down for the record before and after. The grid follows
   // the navigator to the first row of the record it shows.
- private:
   QLineEdit* RecordNumberEdit = nullptr;
 
  public:
@@ -190,8 +190,6 @@ class TForm1 : public QMainWindow {
   void StepRecord(int step);
   void ScrollGridToRecord();
 
- private:
-  int RecordFirstRow = 0;  // first row of the record last displayed
  public:
   void N31Click();        // Linear > Show dots
   void N32Click();        // Linear > Show average
@@ -322,11 +320,11 @@ class TForm1 : public QMainWindow {
   void SetStatisticsLabel(const QString& text);
   void ApplyGraphColor(unsigned bgr);
   void ApplyAverageColor(unsigned bgr);
-  // Starting folders of the open and save dialogs (OpenDialog1, SaveDialog1);
-  // empty means the "Data" folder beside the program.
+
  private:
-  QString OpenDialog1InitialDir;
-  QString SaveDialog1InitialDir;
+  // The open and save dialogs of the form: their starting folders and filters.
+  TFileDialog OpenDialog1;
+  TFileDialog SaveDialog1;
 
  public:
   // Instrument file exchange: the session's reports are mapped to the grid,
@@ -336,17 +334,17 @@ class TForm1 : public QMainWindow {
   // The user has left the exchange under way (Connect, Disconnect, a file
   // opened): its answer or silence later changes nothing on the window.
   void EndExchange();
+
+ private:
   // Export: the status-bar set BitBtn1..4 (Chart1 in the linear view, else the
   // map set), the circular set BitBtn5..8 (Chart2), the map set BitBtn9..12 on
-  // Panel10 (Chart3); each shows its text as a hint. SaveDialog1Filter is the
-  // save dialog's filter, "" for its resting CSV filter.
- private:
+  // Panel10 (Chart3); each shows its text as a hint. SaveDialog1.Filter
+  // is "" for its resting CSV filter.
   TPanel* Panel10 = nullptr;
   QPushButton* BitBtn9 = nullptr;
   QPushButton* BitBtn10 = nullptr;
   QPushButton* BitBtn11 = nullptr;
   QPushButton* BitBtn12 = nullptr;
-  QString SaveDialog1Filter;
   QAction* Inspectionreport1 = nullptr;  // File > "Inspection report..."
  public:
   void BitBtn1Click();
@@ -386,11 +384,12 @@ class TForm1 : public QMainWindow {
   void Undo1Click();
   void Redo1Click();
   void UpdateEditMenu();
+
+ private:
   // Settings file Config.ini beside the program: read once at start-up, each
   // setting applied by the click a user would make; written whole at close.
   // Settings keeps what was read, so that keys without a control on the form
   // are written back as they came.
- private:
   ProfileSettings Settings;
 
  public:

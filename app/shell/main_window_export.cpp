@@ -125,8 +125,8 @@ void TForm1::CreateExportControls()
 
 void TForm1::RestoreSaveDialog1()
 {
-  SaveDialog1InitialDir.clear();  // the "Data" folder
-  SaveDialog1Filter.clear();      // the CSV filter
+  SaveDialog1.InitialDir.clear();  // the "Data" folder
+  SaveDialog1.Filter.clear();      // the CSV filter
 }
 
 // --- Status-bar set: the linear chart, or the map chart outside the linear view.
@@ -242,10 +242,10 @@ void TForm1::ExportSeriesToXls(const XlsSeries& points, bool labelsAllowed)
     return;
   }
   const auto restore = qScopeGuard([this] { RestoreSaveDialog1(); });
-  SaveDialog1InitialDir = ProgramFolder::outputFolder();
-  SaveDialog1Filter = XlsFilter;
+  SaveDialog1.InitialDir = ProgramFolder::outputFolder();
+  SaveDialog1.Filter = XlsFilter;
   const auto chosen =
-      prompts().saveFile({XlsHint, SaveDialog1InitialDir, QString(), SaveDialog1Filter});
+      prompts().saveFile({XlsHint, SaveDialog1.InitialDir, QString(), SaveDialog1.Filter});
   if (!chosen)
     return;
   if (!writeXlsFile(withExactExtension(*chosen, XlsExtension), points, labelsAllowed, &error))
@@ -255,10 +255,10 @@ void TForm1::ExportSeriesToXls(const XlsSeries& points, bool labelsAllowed)
 void TForm1::SaveChartBitmap(QWidget* chart, bool adjustMargins)
 {
   const auto restore = qScopeGuard([this] { RestoreSaveDialog1(); });
-  SaveDialog1InitialDir = ProgramFolder::outputFolder();
-  SaveDialog1Filter = BmpFilter;
+  SaveDialog1.InitialDir = ProgramFolder::outputFolder();
+  SaveDialog1.Filter = BmpFilter;
   const auto chosen =
-      prompts().saveFile({BmpHint, SaveDialog1InitialDir, QString(), SaveDialog1Filter});
+      prompts().saveFile({BmpHint, SaveDialog1.InitialDir, QString(), SaveDialog1.Filter});
   if (!chosen)
     return;
   const ExportLook look(chart, adjustMargins, false);

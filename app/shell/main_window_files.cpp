@@ -75,11 +75,11 @@ void TForm1::N12Click()
 {
   if (!MayDiscardMeasurements())
     return;
-  OpenDialog1InitialDir = ProgramFolder::dataFolder();
+  OpenDialog1.InitialDir = ProgramFolder::dataFolder();
   if (!document().hasMeasurements())
     N13->setEnabled(false);
   const auto path = prompts().openFile(
-      {QStringLiteral("Open file"), OpenDialog1InitialDir, QString(), CsvFilter});
+      {QStringLiteral("Open file"), OpenDialog1.InitialDir, QString(), CsvFilter});
   if (!path || !QFileInfo::exists(*path))
     return;
   LoadMeasurementFile(*path);
@@ -130,7 +130,7 @@ void TForm1::N132Click()
 
 bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
 {
-  const auto target = askSaveTarget(prompts(), folderOr(SaveDialog1InitialDir),
+  const auto target = askSaveTarget(prompts(), folderOr(SaveDialog1.InitialDir),
                                     proposedMeasurementFileName(clock().now().date()));
   if (!target)
     return false;

@@ -156,14 +156,15 @@ void TForm1::ScrollGridToRecord()
 {
   // Only a record the navigator moved to: an edit redraws its record in place
   // and leaves the grid where the user works.
+  const int firstRow = m_analysis.record ? m_analysis.record->first : 0;
   if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !document().hasMeasurements() ||
-      RecordFirstRow < 1)
+      firstRow < 1)
     return;
   // Record 1 from the very top: a download's "Return" row above it stays in view.
   if (ScrollBar7->value() == 1)
     StringGrid1->scrollToTop();
   else
-    StringGrid1->scrollToGridRow(RecordFirstRow);
+    StringGrid1->scrollToGridRow(firstRow);
 }
 
 void TForm1::LayoutRecordNavigator()
@@ -347,7 +348,6 @@ void TForm1::DrawRecordDisplay()
   if (!m_analysis.record)
     return;
   const RecordDisplay& d = *m_analysis.record;
-  RecordFirstRow = d.first;
   SetStatisticsLabel(d.labelText);
   Chart1->bottomAxis().setRange(d.bottomAxis.min, d.bottomAxis.max);
   Panel23->setCaption(d.panel23);

@@ -37,7 +37,7 @@ void TForm1::ShowOptions()
   Chart1->setTitleText(o.stress ? StressTitle : BrTitle);
   N34->setChecked(o.transpose);
   N35->setChecked(o.arrangeByRecord);
-  if (QAction* item = ViewGroup->actions().value(static_cast<int>(o.view)))
+  if (QAction* item = viewAction(o.view))
     item->setChecked(true);
   // A bar that moves runs its handler, as a user's move would; ScrollBar5 and
   // ScrollBar9 count from their far end.

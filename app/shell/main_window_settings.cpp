@@ -70,8 +70,8 @@ void TForm1::ApplySettingsFile()
   clickTo(N3D1, s.Grid3D);
   clickTo(N8, s.Smooth3D);
   clickTo(G1, s.Transparent3D);
-  OpenDialog1InitialDir = s.DB;
-  SaveDialog1InitialDir = s.DB;
+  OpenDialog1.InitialDir = s.DB;
+  SaveDialog1.InitialDir = s.DB;
   if (s.Full)
     showMaximized();
   // Any other number leaves "Linear chart" checked.
@@ -104,8 +104,8 @@ bool TForm1::StoreSettingsFile()
   s.Smooth3D = N8->isChecked();
   s.Transparent3D = G1->isChecked();
   s.Full = isMaximized();
-  s.DB = SettingsFolder(OpenDialog1InitialDir.isEmpty() ? ProgramFolder::dataFolder()
-                                                        : OpenDialog1InitialDir);
+  s.DB = SettingsFolder(OpenDialog1.InitialDir.isEmpty() ? ProgramFolder::dataFolder()
+                                                         : OpenDialog1.InitialDir);
 
   const QString path = ProgramFolder::file(SettingsFileName);
   QString reason;
