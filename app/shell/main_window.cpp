@@ -68,6 +68,8 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   ConnectFileExchange();
   connectDocument();
   NameControls();
+  // The charts' series exist from the start, as the form's do.
+  CreateChartSeries();
   Chart1->installEventFilter(this);
   resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + StatusBar1->height());
 }
