@@ -3,9 +3,9 @@
 // number and Page Up / Page Down with the grid following the record shown.
 
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
@@ -89,7 +89,7 @@ class TestKeyboardWindow : public QObject {
 
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   KeyboardUrlRecorder m_viewer;
 };
 
@@ -97,8 +97,8 @@ void TestKeyboardWindow::init()
 {
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_viewer, "open");
   m_window.startInNewFolder();
-  m_form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+  m_form->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&m_form->window()));
 }
 
 void TestKeyboardWindow::cleanup()
@@ -117,7 +117,9 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
     QVector<GridRow> rows = gridRows(threeLongRecords());
     rows[1].cell[0] = ReturnText;
     f.document().loadMeasurements(std::move(rows), DataOrigin());
-    f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+    m_window.windows->showLoadedMeasurements(QStringLiteral("downloaded"));
+    // A download keeps its "Return" row in view; an opened file hides it.
+    f.Grid.setRowHidden(1, false);
   } else {
     m_window.load(threeLongRecords());
   }
@@ -125,7 +127,7 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
   f.N35->trigger();
   QVERIFY(f.Panel21->isVisible());
   f.StringGrid1->setFocus();
-  QTest::keyClick(&f, Qt::Key_R, Qt::AltModifier);
+  QTest::keyClick(&f.window(), Qt::Key_R, Qt::AltModifier);
   QTRY_VERIFY(f.RecordNumberEdit->hasFocus());
 }
 
@@ -145,7 +147,7 @@ void TestKeyboardWindow::altLetterOpensItsMenu()
 {
   QFETCH(int, key);
   QFETCH(QString, menu);
-  QTest::keyClick(m_form.get(), static_cast<Qt::Key>(key), Qt::AltModifier);
+  QTest::keyClick(&m_form->window(), static_cast<Qt::Key>(key), Qt::AltModifier);
   QTRY_VERIFY(shownMenu() != nullptr);
   QCOMPARE(shownText(shownMenu()->title()), menu);
   // The letters walk the open menu: File > Open file by O.
@@ -161,7 +163,7 @@ void TestKeyboardWindow::everyMenuItemHasItsOwnAltLetter()
 {
   WindowUnderTest& f = *m_form;
   QList<QPair<QString, QList<QAction*>>> menus = {
-      {QStringLiteral("menu bar"), f.menuBar()->actions()},
+      {QStringLiteral("menu bar"), f.window().menuBar()->actions()},
       {QStringLiteral("counts popup"), f.PopupMenu1->actions()},
       {QStringLiteral("file list popup"), f.PopupMenu2->actions()}};
   for (int m = 0; m < menus.size(); ++m)
@@ -188,13 +190,13 @@ void TestKeyboardWindow::f10OpensTheMenuBar()
 {
   WindowUnderTest& f = *m_form;
   f.StringGrid1->setFocus();
-  QTest::keyClick(&f, Qt::Key_F10);
+  QTest::keyClick(&f.window(), Qt::Key_F10);
   QTRY_VERIFY(shownMenu() != nullptr);
   QCOMPARE(shownMenu(), f.MainFile);
-  QCOMPARE(f.menuBar()->activeAction(), f.MainFile->menuAction());
+  QCOMPARE(f.window().menuBar()->activeAction(), f.MainFile->menuAction());
   // The arrow keys walk the bar from there.
   QTest::keyClick(shownMenu(), Qt::Key_Right);
-  QTRY_COMPARE(shownText(f.menuBar()->activeAction()->text()), QStringLiteral("Edit"));
+  QTRY_COMPARE(shownText(f.window().menuBar()->activeAction()->text()), QStringLiteral("Edit"));
 }
 
 void TestKeyboardWindow::shortcutsRunTheirCommands_data()
@@ -228,7 +230,7 @@ void TestKeyboardWindow::shortcutsRunTheirCommands()
   }
   f.StringGrid1->setFocus();  // where the keyboard usually is
 
-  QTest::keyClick(&f, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+  QTest::keyClick(&f.window(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
 
   QCOMPARE(m_prompts.openRequests.size(), done == QStringLiteral("open") ? 1 : 0);
   if (done == QStringLiteral("open"))
@@ -238,7 +240,7 @@ void TestKeyboardWindow::shortcutsRunTheirCommands()
   QCOMPARE(m_viewer.opened, done == QStringLiteral("manual")
                                 ? QList<QUrl>{QUrl::fromLocalFile(manual)}
                                 : QList<QUrl>{});
-  QCOMPARE(f.isVisible(), done != QStringLiteral("exit"));
+  QCOMPARE(f.window().isVisible(), done != QStringLiteral("exit"));
 }
 
 void TestKeyboardWindow::typedRecordNumber_data()

@@ -5,9 +5,9 @@
 #include "charts/chart.h"
 #include "device/file_exchange.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
 
@@ -96,7 +96,7 @@ class TestUndoWindow : public QObject {
   // Opens Edit on the menu bar with the mouse and clicks `item` in it.
   void clickInEditMenu(QAction* item)
   {
-    QMenuBar* bar = f().menuBar();
+    QMenuBar* bar = f().window().menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(f().MainEdit->menuAction()).center());
     QTRY_VERIFY(f().MainEdit->isVisible());
@@ -188,20 +188,20 @@ class TestUndoWindow : public QObject {
     QFETCH(Qt::KeyboardModifiers, redo);
     const Qt::Key redoKey = redo & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
     load();
-    f().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f()));
+    f().window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f().window()));
     const QStringList before = allCells(f().Grid);
     edit(true, 3, 3);
     edit(false, 9, 12);
     const QStringList edited = allCells(f().Grid);
     f().StringGrid1->setFocus();
 
-    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f().window(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f().window(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(allCells(f().Grid), before);
     verifyMenu("Undo", "Redo insert separator");
     QTest::keyClick(f().StringGrid1, redoKey, redo);  // wherever the focus is
-    QTest::keyClick(&f(), redoKey, redo);
+    QTest::keyClick(&f().window(), redoKey, redo);
     QCOMPARE(allCells(f().Grid), edited);
     QCOMPARE(f().Analysis().records, 3);
     verifyMenu("Undo delete 4 counts", "Redo");
@@ -228,7 +228,7 @@ class TestUndoWindow : public QObject {
     if (then.startsWith(u"undo"))
       f().Undo1->trigger();
     if (then == u"leave")
-      f().rebuild().leaveMeasurementMode();
+      f().session().disconnectInstrument();  // as Disconnect does, once answered
     else
       f().openFile(path);
     verifyMenu("Undo", "Redo");
@@ -251,7 +251,7 @@ class TestUndoWindow : public QObject {
     const QStringList listing = allCells(f().Grid);
     f().Redo1->trigger();
     QCOMPARE(allCells(f().Grid), listing);
-    f().MainEdit->popup(f().mapToGlobal(QPoint(10, 10)));
+    f().MainEdit->popup(f().window().mapToGlobal(QPoint(10, 10)));
     QTRY_VERIFY(f().MainEdit->isVisible());
     QVERIFY(!f().Redo1->isEnabled());
     f().MainEdit->hide();

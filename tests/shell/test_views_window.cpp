@@ -7,10 +7,10 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "shell/qt_prompts.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -57,7 +57,7 @@ class TestViewsWindow : public QObject {
   void init()
   {
     m_window.start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_form->window()));
   }
   void cleanup() { m_window.stop(); }
 
@@ -100,7 +100,7 @@ class TestViewsWindow : public QObject {
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
   FixedClock& m_clock = m_window.clock;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
 };
 
 void TestViewsWindow::circularLaysOutAtOnce()
@@ -122,8 +122,8 @@ void TestViewsWindow::circularFollowsTheWindowSize()
 {
   QFETCH(QSize, size);
   m_form->N22->trigger();
-  m_form->resize(size);
-  QTRY_COMPARE(m_form->size(), size);
+  m_form->window().resize(size);
+  QTRY_COMPARE(m_form->window().size(), size);
   QApplication::processEvents();
   checkCircularLayout();
 }
@@ -255,7 +255,7 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
   load(distinctCounts(36));
   f.N23->trigger();
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
-  f.rebuild().leaveMeasurementMode();
+  f.session().disconnectInstrument();  // as Disconnect does, once answered
   QVERIFY(f.Analysis().map.empty);
   QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
   QCOMPARE(f.Chart3->surface()->columns(), 0);
@@ -380,8 +380,9 @@ void TestViewsWindow::paletteColourThroughTheRealDialog()
 {
   QtPrompts real;
   MeasurementDocument document;
-  TForm1 form(document, real, m_clock);
-  real.setOwner(&form);
+  ProgramWindows windows(document, real, m_clock);
+  WindowUnderTest form(windows);
+  real.setOwner(&form.window());
   form.show();
   QTimer::singleShot(50, [] {
     auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
