@@ -2,6 +2,10 @@
 // letters and F10, the usual shortcuts, and the record navigator's typed
 // number and Page Up / Page Down with the grid following the record shown.
 
+#include "device/device_probe.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -84,6 +89,8 @@ class TestKeyboardWindow : public QObject {
   // Loads the records, arranges by record and takes the keyboard to the record
   // field with Alt+R, as a user would.
   void toRecordField(bool downloaded = false);
+  // The counts downloaded from an instrument, as a user downloads them.
+  void download(const QStringList& cells);
   QMenu* shownMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
   int topGridRow() const { return m_form->StringGrid1->rowAt(0) + 1; }
 
@@ -91,6 +98,7 @@ class TestKeyboardWindow : public QObject {
   ScriptedPrompts& m_prompts = m_window.prompts;
   std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   KeyboardUrlRecorder m_viewer;
+  std::unique_ptr<PseudoTerminal> m_pty;  // the instrument's line of a download
 };
 
 void TestKeyboardWindow::init()
@@ -106,6 +114,7 @@ void TestKeyboardWindow::cleanup()
   while (QWidget* popup = QApplication::activePopupWidget())
     popup->close();
   m_window.stop();
+  m_pty.reset();
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   m_viewer.opened.clear();
 }
@@ -114,12 +123,7 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
 {
   WindowUnderTest& f = *m_form;
   if (downloaded) {  // with the "Return" row above the counts
-    QVector<GridRow> rows = gridRows(threeLongRecords());
-    rows[1].cell[0] = ReturnText;
-    f.document().loadMeasurements(std::move(rows), DataOrigin());
-    m_window.windows->showLoadedMeasurements(QStringLiteral("downloaded"));
-    // A download keeps its "Return" row in view; an opened file hides it.
-    f.Grid.setRowHidden(1, false);
+    download(threeLongRecords());
   } else {
     m_window.load(threeLongRecords());
   }
@@ -129,6 +133,49 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
   f.StringGrid1->setFocus();
   QTest::keyClick(&f.window(), Qt::Key_R, Qt::AltModifier);
   QTRY_VERIFY(f.RecordNumberEdit->hasFocus());
+}
+
+void TestKeyboardWindow::download(const QStringList& cells)
+{
+  // The instrument on a pseudo-terminal: Connect in the device dialog, then a
+  // double-click on its one file.
+  WindowUnderTest& f = *m_form;
+  m_pty = std::make_unique<PseudoTerminal>();
+  QString error;
+  QVERIFY2(m_pty->open(&error), qPrintable(error));
+  TForm3& dialog = *f.Form3();
+  PortProbeResult found;
+  found.device = QStringLiteral(" RZ-37m  SN00417");
+  found.port = m_pty->terminalPath();
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  dialog.devices().setResult(0, found);
+  dialog.StringGrid1->setCurrentCell(0, 0);
+  dialog.Button1->click();
+  QCOMPARE(m_pty->readFor(1, 2000), QByteArray("4"));
+
+  QVector<QVector<instrument::Count>> records(1);
+  for (int i = 0; i < cells.size(); ++i) {
+    if (cells[i].isEmpty())
+      records.append(QVector<instrument::Count>());
+    else
+      records.last().append({QStringLiteral("10:%1:%2")
+                                 .arg(i / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0')),
+                             QString(cells[i]).replace(u',', u'.')});
+  }
+  const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+  const QByteArray content = instrument::toWire(instrument::buildContentAnswer(name, records));
+  QVERIFY(m_pty->writeAll(instrument::toWire(instrument::buildListingAnswer(
+                              {{name, instrument::sizeText(int(content.size()))}})),
+                          2000));
+  QTRY_COMPARE(f.Grid.cell(1, 0), name);
+  f.activateGridRow(1);
+  QCOMPARE(m_pty->readFor(15, 2000), "5" + name.toLatin1() + "\r");
+  QVERIFY(m_pty->writeAll(content, 2000));
+  QTRY_VERIFY(f.document().hasMeasurements());
+  QCOMPARE(f.Grid.cell(1, 0), ReturnText);
+  QCOMPARE(f.Grid.RowCount(), cells.size() + 2);
 }
 
 void TestKeyboardWindow::altLetterOpensItsMenu_data()

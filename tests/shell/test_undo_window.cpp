@@ -3,7 +3,11 @@
 // what a new file or the instrument's list does to them.
 
 #include "charts/chart.h"
+#include "device/device_probe.h"
 #include "device/file_exchange.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
@@ -16,7 +20,10 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -71,6 +78,7 @@ class TestUndoWindow : public QObject {
   Q_OBJECT
 
   MainWindowFixture m_window;
+  std::unique_ptr<PseudoTerminal> m_pty;  // an instrument's line, once connected
   WindowUnderTest& f() { return m_window.f(); }
 
   void load()
@@ -83,6 +91,33 @@ class TestUndoWindow : public QObject {
   {
     f().StringGrid1->selectGridRows(top, bottom);
     (insert ? f().MenuItem16 : f().MenuItem17)->trigger();
+  }
+
+  // Connect in the device dialog to an instrument on a pseudo-terminal, the
+  // edits discarded when asked: its file list takes the place of the data.
+  void connectToInstrumentList()
+  {
+    m_pty = std::make_unique<PseudoTerminal>();
+    QString error;
+    QVERIFY2(m_pty->open(&error), qPrintable(error));
+    TForm3& dialog = *f().Form3();
+    PortProbeResult found;
+    found.device = QStringLiteral(" RZ-37m  SN00417");
+    found.port = m_pty->terminalPath();
+    found.clock = QStringLiteral("03.03.2024  09:05:07");
+    found.clockAnswered = true;
+    dialog.devices().setResult(0, found);
+    dialog.StringGrid1->setCurrentCell(0, 0);
+    QCOMPARE(dialog.Button1->text(), QStringLiteral("Connect"));
+    m_window.prompts.questionAnswers << Prompts::Answer::Discard;
+    dialog.Button1->click();
+    QCOMPARE(m_window.prompts.questions.size(), 1);
+    QCOMPARE(m_pty->readFor(1, 2000), QByteArray("4"));
+    const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+    QVERIFY(m_pty->writeAll(
+        instrument::toWire(instrument::buildListingAnswer({{name, QStringLiteral("572")}})), 2000));
+    QTRY_COMPARE(f().Grid.cell(1, 0), name);
+    QVERIFY(!f().document().hasMeasurements());
   }
 
   void verifyMenu(const QString& undo, const QString& redo)
@@ -108,7 +143,11 @@ class TestUndoWindow : public QObject {
 
  private Q_SLOTS:
   void init() { m_window.startInNewFolder(); }
-  void cleanup() { m_window.stop(); }
+  void cleanup()
+  {
+    m_window.stop();
+    m_pty.reset();
+  }
 
   void undoAndRedoRebuildTheViews_data()
   {
@@ -228,7 +267,7 @@ class TestUndoWindow : public QObject {
     if (then.startsWith(u"undo"))
       f().Undo1->trigger();
     if (then == u"leave")
-      f().session().disconnectInstrument();  // as Disconnect does, once answered
+      connectToInstrumentList();
     else
       f().openFile(path);
     verifyMenu("Undo", "Redo");

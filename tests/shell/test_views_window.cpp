@@ -7,6 +7,10 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
+#include "device/device_probe.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/panel.h"
 #include "shell/qt_prompts.h"
 #include "support/main_window_fixture.h"
@@ -19,11 +23,13 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -255,10 +261,33 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
   load(distinctCounts(36));
   f.N23->trigger();
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
-  f.session().disconnectInstrument();  // as Disconnect does, once answered
+  // Connect in the device dialog to an instrument on a pseudo-terminal: the
+  // measurements leave, and its file list comes in their place.
+  PseudoTerminal pty;
+  QString error;
+  QVERIFY2(pty.open(&error), qPrintable(error));
+  TForm3& dialog = *f.Form3();
+  PortProbeResult found;
+  found.device = QStringLiteral(" RZ-37m  SN00417");
+  found.port = pty.terminalPath();
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  dialog.devices().setResult(0, found);
+  dialog.StringGrid1->setCurrentCell(0, 0);
+  dialog.Button1->click();
+  QCOMPARE(pty.readFor(1, 2000), QByteArray("4"));
+  QVERIFY(!f.document().hasMeasurements());
   QVERIFY(f.Analysis().map.empty);
   QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
   QCOMPARE(f.Chart3->surface()->columns(), 0);
+  const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+  QVERIFY(pty.writeAll(
+      instrument::toWire(instrument::buildListingAnswer({{name, QStringLiteral("572")}})), 2000));
+  QTRY_COMPARE(f.Grid.cell(1, 0), name);
+  QVERIFY(f.Analysis().map.empty);
+  QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
+  // The window lets go of the line before the terminal closes.
+  m_window.stop();
 }
 
 void TestViewsWindow::transposeRefillsTheMap()
