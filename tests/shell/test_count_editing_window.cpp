@@ -4,9 +4,9 @@
 #include "common/program_folder.h"
 #include "device/file_exchange.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -78,7 +78,7 @@ class TestCountEditingWindow : public QObject {
   QTemporaryDir m_dir;
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
 };
 
 void TestCountEditingWindow::initTestCase()
@@ -233,7 +233,9 @@ void TestCountEditingWindow::nothingOutsideMeasurements()
   for (int r = 0; r < before.size(); ++r)
     QCOMPARE(f.Grid.cell(r, 0), before[r].cell[0]);
   QCOMPARE(f.Analysis().records, records);
-  QCOMPARE(f.LinearSeries(Markers)->count(), 0);
+  // No markers drawn: the chart has no marker series yet, or an empty one.
+  const ChartSeries* marks = f.LinearSeries(Markers);
+  QVERIFY(marks == nullptr || marks->count() == 0);
   if (f.session().exchange().underWay())
     f.session().exchange().finish();
 }

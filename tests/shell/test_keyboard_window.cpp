@@ -2,10 +2,14 @@
 // letters and F10, the usual shortcuts, and the record navigator's typed
 // number and Page Up / Page Down with the grid following the record shown.
 
+#include "device/device_probe.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -84,21 +89,24 @@ class TestKeyboardWindow : public QObject {
   // Loads the records, arranges by record and takes the keyboard to the record
   // field with Alt+R, as a user would.
   void toRecordField(bool downloaded = false);
+  // The counts downloaded from an instrument, as a user downloads them.
+  void download(const QStringList& cells);
   QMenu* shownMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
   int topGridRow() const { return m_form->StringGrid1->rowAt(0) + 1; }
 
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   KeyboardUrlRecorder m_viewer;
+  std::unique_ptr<PseudoTerminal> m_pty;  // the instrument's line of a download
 };
 
 void TestKeyboardWindow::init()
 {
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_viewer, "open");
   m_window.startInNewFolder();
-  m_form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+  m_form->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&m_form->window()));
 }
 
 void TestKeyboardWindow::cleanup()
@@ -106,6 +114,7 @@ void TestKeyboardWindow::cleanup()
   while (QWidget* popup = QApplication::activePopupWidget())
     popup->close();
   m_window.stop();
+  m_pty.reset();
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   m_viewer.opened.clear();
 }
@@ -114,10 +123,7 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
 {
   WindowUnderTest& f = *m_form;
   if (downloaded) {  // with the "Return" row above the counts
-    QVector<GridRow> rows = gridRows(threeLongRecords());
-    rows[1].cell[0] = ReturnText;
-    f.document().loadMeasurements(std::move(rows), DataOrigin());
-    f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+    download(threeLongRecords());
   } else {
     m_window.load(threeLongRecords());
   }
@@ -125,8 +131,51 @@ void TestKeyboardWindow::toRecordField(bool downloaded)
   f.N35->trigger();
   QVERIFY(f.Panel21->isVisible());
   f.StringGrid1->setFocus();
-  QTest::keyClick(&f, Qt::Key_R, Qt::AltModifier);
+  QTest::keyClick(&f.window(), Qt::Key_R, Qt::AltModifier);
   QTRY_VERIFY(f.RecordNumberEdit->hasFocus());
+}
+
+void TestKeyboardWindow::download(const QStringList& cells)
+{
+  // The instrument on a pseudo-terminal: Connect in the device dialog, then a
+  // double-click on its one file.
+  WindowUnderTest& f = *m_form;
+  m_pty = std::make_unique<PseudoTerminal>();
+  QString error;
+  QVERIFY2(m_pty->open(&error), qPrintable(error));
+  TForm3& dialog = *f.Form3();
+  PortProbeResult found;
+  found.device = QStringLiteral(" RZ-37m  SN00417");
+  found.port = m_pty->terminalPath();
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  dialog.devices().setResult(0, found);
+  dialog.StringGrid1->setCurrentCell(0, 0);
+  dialog.Button1->click();
+  QCOMPARE(m_pty->readFor(1, 2000), QByteArray("4"));
+
+  QVector<QVector<instrument::Count>> records(1);
+  for (int i = 0; i < cells.size(); ++i) {
+    if (cells[i].isEmpty())
+      records.append(QVector<instrument::Count>());
+    else
+      records.last().append({QStringLiteral("10:%1:%2")
+                                 .arg(i / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0')),
+                             QString(cells[i]).replace(u',', u'.')});
+  }
+  const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+  const QByteArray content = instrument::toWire(instrument::buildContentAnswer(name, records));
+  QVERIFY(m_pty->writeAll(instrument::toWire(instrument::buildListingAnswer(
+                              {{name, instrument::sizeText(int(content.size()))}})),
+                          2000));
+  QTRY_COMPARE(f.Grid.cell(1, 0), name);
+  f.activateGridRow(1);
+  QCOMPARE(m_pty->readFor(15, 2000), "5" + name.toLatin1() + "\r");
+  QVERIFY(m_pty->writeAll(content, 2000));
+  QTRY_VERIFY(f.document().hasMeasurements());
+  QCOMPARE(f.Grid.cell(1, 0), ReturnText);
+  QCOMPARE(f.Grid.RowCount(), cells.size() + 2);
 }
 
 void TestKeyboardWindow::altLetterOpensItsMenu_data()
@@ -145,7 +194,7 @@ void TestKeyboardWindow::altLetterOpensItsMenu()
 {
   QFETCH(int, key);
   QFETCH(QString, menu);
-  QTest::keyClick(m_form.get(), static_cast<Qt::Key>(key), Qt::AltModifier);
+  QTest::keyClick(&m_form->window(), static_cast<Qt::Key>(key), Qt::AltModifier);
   QTRY_VERIFY(shownMenu() != nullptr);
   QCOMPARE(shownText(shownMenu()->title()), menu);
   // The letters walk the open menu: File > Open file by O.
@@ -161,7 +210,7 @@ void TestKeyboardWindow::everyMenuItemHasItsOwnAltLetter()
 {
   WindowUnderTest& f = *m_form;
   QList<QPair<QString, QList<QAction*>>> menus = {
-      {QStringLiteral("menu bar"), f.menuBar()->actions()},
+      {QStringLiteral("menu bar"), f.window().menuBar()->actions()},
       {QStringLiteral("counts popup"), f.PopupMenu1->actions()},
       {QStringLiteral("file list popup"), f.PopupMenu2->actions()}};
   for (int m = 0; m < menus.size(); ++m)
@@ -188,13 +237,13 @@ void TestKeyboardWindow::f10OpensTheMenuBar()
 {
   WindowUnderTest& f = *m_form;
   f.StringGrid1->setFocus();
-  QTest::keyClick(&f, Qt::Key_F10);
+  QTest::keyClick(&f.window(), Qt::Key_F10);
   QTRY_VERIFY(shownMenu() != nullptr);
   QCOMPARE(shownMenu(), f.MainFile);
-  QCOMPARE(f.menuBar()->activeAction(), f.MainFile->menuAction());
+  QCOMPARE(f.window().menuBar()->activeAction(), f.MainFile->menuAction());
   // The arrow keys walk the bar from there.
   QTest::keyClick(shownMenu(), Qt::Key_Right);
-  QTRY_COMPARE(shownText(f.menuBar()->activeAction()->text()), QStringLiteral("Edit"));
+  QTRY_COMPARE(shownText(f.window().menuBar()->activeAction()->text()), QStringLiteral("Edit"));
 }
 
 void TestKeyboardWindow::shortcutsRunTheirCommands_data()
@@ -228,7 +277,7 @@ void TestKeyboardWindow::shortcutsRunTheirCommands()
   }
   f.StringGrid1->setFocus();  // where the keyboard usually is
 
-  QTest::keyClick(&f, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+  QTest::keyClick(&f.window(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
 
   QCOMPARE(m_prompts.openRequests.size(), done == QStringLiteral("open") ? 1 : 0);
   if (done == QStringLiteral("open"))
@@ -238,7 +287,7 @@ void TestKeyboardWindow::shortcutsRunTheirCommands()
   QCOMPARE(m_viewer.opened, done == QStringLiteral("manual")
                                 ? QList<QUrl>{QUrl::fromLocalFile(manual)}
                                 : QList<QUrl>{});
-  QCOMPARE(f.isVisible(), done != QStringLiteral("exit"));
+  QCOMPARE(f.window().isVisible(), done != QStringLiteral("exit"));
 }
 
 void TestKeyboardWindow::typedRecordNumber_data()

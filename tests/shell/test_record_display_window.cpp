@@ -2,9 +2,9 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
 
@@ -80,7 +80,7 @@ class TestRecordDisplayWindow : public QObject {
   QTemporaryDir m_dir;
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
 };
 
 void TestRecordDisplayWindow::navigatorTextsNeverOverlap_data()
@@ -101,9 +101,9 @@ void TestRecordDisplayWindow::navigatorTextsNeverOverlap()
   QFETCH(QString, range);
   QFETCH(int, points);
   WindowUnderTest& f = *m_form;
-  QFont font = f.font();
+  QFont font = f.window().font();
   font.setPointSize(points);
-  f.setFont(font);
+  f.window().setFont(font);
   f.ScrollBar7->setEnabled(false);  // no data: the texts alone are laid out
   f.ScrollBar7->setMaximum(records);
   f.Panel21->setCaption(QStringLiteral(" Record                    of ") +
@@ -312,7 +312,7 @@ void TestRecordDisplayWindow::colourChoices()
   m_prompts.colorAnswers.enqueue(graph);
   m_prompts.colorAnswers.enqueue(std::nullopt);  // cancelled: nothing changes
   m_prompts.colorAnswers.enqueue(0x00FF00u);
-  f.Panel8Click();
+  QTest::mouseClick(f.Panel8, Qt::LeftButton);
   QCOMPARE(f.Panel8->color(), graph);
   QCOMPARE(f.LinearSeries(1)->pointerFill(), colorFromBgr(graph));
   QCOMPARE(f.LinearSeries(1)->pointerOutline(), colorFromBgr(half));
@@ -320,9 +320,9 @@ void TestRecordDisplayWindow::colourChoices()
   QCOMPARE(f.CircularSeries(0)->pointerFill(), colorFromBgr(graph));
   QCOMPARE(f.CircularSeries(0)->pointerOutline(), colorFromBgr(half));
   QCOMPARE(f.CircularSeries(0)->color(), colorFromBgr(half));
-  f.Panel9Click();
+  QTest::mouseClick(f.Panel9, Qt::LeftButton);
   QCOMPARE(f.Panel9->color(), 0x0000FFu);
-  f.Panel9Click();
+  QTest::mouseClick(f.Panel9, Qt::LeftButton);
   QCOMPARE(f.Panel9->color(), 0x00FF00u);
   QCOMPARE(f.LinearSeries(3)->color(), colorFromBgr(0x00FF00u));
   QCOMPARE(f.CircularSeries(1)->color(), colorFromBgr(0x00FF00u));
@@ -333,7 +333,7 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
   // The options change only what the series hold, never the grid; the record
   // display's circular values follow the line series.
   WindowUnderTest& f = *m_form;
-  StressLaw law = f.Stress;
+  StressLaw law = f.Stress();
   law.StressZeroBr = 5.0;
   law.StressSlope = 100.0;
   f.document().setStressLaw(law);
@@ -341,9 +341,9 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
   QStringList before;
   for (int r = 0; r < f.Grid.RowCount(); ++r)
     before << f.Grid.cell(r, 0) + u'|' + f.Grid.cell(r, 1);
-  f.document().setStress(true);
-  f.document().setRemoveTrend(true);
-  f.FillLinearChart();
+  f.Converttostress1->trigger();
+  f.N33->trigger();
+  QVERIFY(f.document().options().stress && f.document().options().removeTrend);
   QCOMPARE(f.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 1000.0);
   QCOMPARE(f.LinearSeries(0)->y(39), 43.0);  // the one count: (5,43 - 5) * 100, no trend
@@ -354,9 +354,14 @@ void TestRecordDisplayWindow::stressAndTrendWhileFilling()
     QCOMPARE(f.CircularSeries(0)->y(i), line->y(26 + i));
   QVERIFY(f.Label2->text().startsWith(QStringLiteral("S max =1050,0 MPa")));
 
-  f.document().setStress(false);
-  f.document().setRemoveTrend(false);
-  f.FillLinearChart();
+  f.Converttostress1->trigger();
+  f.N33->trigger();
+  QVERIFY(!f.document().options().stress && !f.document().options().removeTrend);
+  // Record 2 is shown again in mT, then the whole file on the Br scale.
+  QCOMPARE(f.Chart1->leftAxis().minimum(), 9.0);
+  QCOMPARE(f.Chart1->leftAxis().maximum(), 16.0);
+  QVERIFY(f.Label2->text().startsWith(QStringLiteral("Br max =15,50 mT")));
+  arrange(false);
   QCOMPARE(f.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(f.LinearSeries(0)->y(26), 10.0);
   for (int r = 0; r < f.Grid.RowCount(); ++r)

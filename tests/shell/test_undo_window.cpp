@@ -3,11 +3,15 @@
 // what a new file or the instrument's list does to them.
 
 #include "charts/chart.h"
+#include "device/device_probe.h"
 #include "device/file_exchange.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
 
@@ -16,7 +20,10 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -71,6 +78,7 @@ class TestUndoWindow : public QObject {
   Q_OBJECT
 
   MainWindowFixture m_window;
+  std::unique_ptr<PseudoTerminal> m_pty;  // an instrument's line, once connected
   WindowUnderTest& f() { return m_window.f(); }
 
   void load()
@@ -85,6 +93,33 @@ class TestUndoWindow : public QObject {
     (insert ? f().MenuItem16 : f().MenuItem17)->trigger();
   }
 
+  // Connect in the device dialog to an instrument on a pseudo-terminal, the
+  // edits discarded when asked: its file list takes the place of the data.
+  void connectToInstrumentList()
+  {
+    m_pty = std::make_unique<PseudoTerminal>();
+    QString error;
+    QVERIFY2(m_pty->open(&error), qPrintable(error));
+    TForm3& dialog = *f().Form3();
+    PortProbeResult found;
+    found.device = QStringLiteral(" RZ-37m  SN00417");
+    found.port = m_pty->terminalPath();
+    found.clock = QStringLiteral("03.03.2024  09:05:07");
+    found.clockAnswered = true;
+    dialog.devices().setResult(0, found);
+    dialog.StringGrid1->setCurrentCell(0, 0);
+    QCOMPARE(dialog.Button1->text(), QStringLiteral("Connect"));
+    m_window.prompts.questionAnswers << Prompts::Answer::Discard;
+    dialog.Button1->click();
+    QCOMPARE(m_window.prompts.questions.size(), 1);
+    QCOMPARE(m_pty->readFor(1, 2000), QByteArray("4"));
+    const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+    QVERIFY(m_pty->writeAll(
+        instrument::toWire(instrument::buildListingAnswer({{name, QStringLiteral("572")}})), 2000));
+    QTRY_COMPARE(f().Grid.cell(1, 0), name);
+    QVERIFY(!f().document().hasMeasurements());
+  }
+
   void verifyMenu(const QString& undo, const QString& redo)
   {
     QCOMPARE(shownText(f().Undo1->text()), undo);
@@ -96,7 +131,7 @@ class TestUndoWindow : public QObject {
   // Opens Edit on the menu bar with the mouse and clicks `item` in it.
   void clickInEditMenu(QAction* item)
   {
-    QMenuBar* bar = f().menuBar();
+    QMenuBar* bar = f().window().menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(f().MainEdit->menuAction()).center());
     QTRY_VERIFY(f().MainEdit->isVisible());
@@ -108,7 +143,11 @@ class TestUndoWindow : public QObject {
 
  private Q_SLOTS:
   void init() { m_window.startInNewFolder(); }
-  void cleanup() { m_window.stop(); }
+  void cleanup()
+  {
+    m_window.stop();
+    m_pty.reset();
+  }
 
   void undoAndRedoRebuildTheViews_data()
   {
@@ -188,20 +227,20 @@ class TestUndoWindow : public QObject {
     QFETCH(Qt::KeyboardModifiers, redo);
     const Qt::Key redoKey = redo & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
     load();
-    f().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f()));
+    f().window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f().window()));
     const QStringList before = allCells(f().Grid);
     edit(true, 3, 3);
     edit(false, 9, 12);
     const QStringList edited = allCells(f().Grid);
     f().StringGrid1->setFocus();
 
-    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f().window(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f().window(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(allCells(f().Grid), before);
     verifyMenu("Undo", "Redo insert separator");
     QTest::keyClick(f().StringGrid1, redoKey, redo);  // wherever the focus is
-    QTest::keyClick(&f(), redoKey, redo);
+    QTest::keyClick(&f().window(), redoKey, redo);
     QCOMPARE(allCells(f().Grid), edited);
     QCOMPARE(f().Analysis().records, 3);
     verifyMenu("Undo delete 4 counts", "Redo");
@@ -228,7 +267,7 @@ class TestUndoWindow : public QObject {
     if (then.startsWith(u"undo"))
       f().Undo1->trigger();
     if (then == u"leave")
-      f().rebuild().leaveMeasurementMode();
+      connectToInstrumentList();
     else
       f().openFile(path);
     verifyMenu("Undo", "Redo");
@@ -251,7 +290,7 @@ class TestUndoWindow : public QObject {
     const QStringList listing = allCells(f().Grid);
     f().Redo1->trigger();
     QCOMPARE(allCells(f().Grid), listing);
-    f().MainEdit->popup(f().mapToGlobal(QPoint(10, 10)));
+    f().MainEdit->popup(f().window().mapToGlobal(QPoint(10, 10)));
     QTRY_VERIFY(f().MainEdit->isVisible());
     QVERIFY(!f().Redo1->isEnabled());
     f().MainEdit->hide();

@@ -7,10 +7,14 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
+#include "device/device_probe.h"
+#include "device/instrument_protocol.h"
+#include "serial_pty.h"
+#include "shell/device_dialog.h"
 #include "shell/panel.h"
 #include "shell/qt_prompts.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -19,11 +23,13 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -57,7 +63,7 @@ class TestViewsWindow : public QObject {
   void init()
   {
     m_window.start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_form->window()));
   }
   void cleanup() { m_window.stop(); }
 
@@ -100,7 +106,7 @@ class TestViewsWindow : public QObject {
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
   FixedClock& m_clock = m_window.clock;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
 };
 
 void TestViewsWindow::circularLaysOutAtOnce()
@@ -122,8 +128,8 @@ void TestViewsWindow::circularFollowsTheWindowSize()
 {
   QFETCH(QSize, size);
   m_form->N22->trigger();
-  m_form->resize(size);
-  QTRY_COMPARE(m_form->size(), size);
+  m_form->window().resize(size);
+  QTRY_COMPARE(m_form->window().size(), size);
   QApplication::processEvents();
   checkCircularLayout();
 }
@@ -255,10 +261,33 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
   load(distinctCounts(36));
   f.N23->trigger();
   QVERIFY(!f.Chart3->contour()->contourLines().pieces.isEmpty());
-  f.rebuild().leaveMeasurementMode();
+  // Connect in the device dialog to an instrument on a pseudo-terminal: the
+  // measurements leave, and its file list comes in their place.
+  PseudoTerminal pty;
+  QString error;
+  QVERIFY2(pty.open(&error), qPrintable(error));
+  TForm3& dialog = *f.Form3();
+  PortProbeResult found;
+  found.device = QStringLiteral(" RZ-37m  SN00417");
+  found.port = pty.terminalPath();
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  dialog.devices().setResult(0, found);
+  dialog.StringGrid1->setCurrentCell(0, 0);
+  dialog.Button1->click();
+  QCOMPARE(pty.readFor(1, 2000), QByteArray("4"));
+  QVERIFY(!f.document().hasMeasurements());
   QVERIFY(f.Analysis().map.empty);
   QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
   QCOMPARE(f.Chart3->surface()->columns(), 0);
+  const QString name = instrument::padFileName(QStringLiteral("PIPE_3"), QStringLiteral("csv"));
+  QVERIFY(pty.writeAll(
+      instrument::toWire(instrument::buildListingAnswer({{name, QStringLiteral("572")}})), 2000));
+  QTRY_COMPARE(f.Grid.cell(1, 0), name);
+  QVERIFY(f.Analysis().map.empty);
+  QVERIFY(f.Chart3->contour()->contourLines().pieces.isEmpty());
+  // The window lets go of the line before the terminal closes.
+  m_window.stop();
 }
 
 void TestViewsWindow::transposeRefillsTheMap()
@@ -380,8 +409,9 @@ void TestViewsWindow::paletteColourThroughTheRealDialog()
 {
   QtPrompts real;
   MeasurementDocument document;
-  TForm1 form(document, real, m_clock);
-  real.setOwner(&form);
+  ProgramWindows windows(document, real, m_clock);
+  WindowUnderTest form(windows);
+  real.setOwner(&form.window());
   form.show();
   QTimer::singleShot(50, [] {
     auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
