@@ -2,6 +2,7 @@
 // buttons, the port watch, connecting and disconnecting, a refused port and the
 // clock setting, driven through the main window as the user drives it.
 
+#include "analysis/test_statistics_grid.h"
 #include "charts/chart.h"
 #include "device/device_probe.h"
 #include "device/file_exchange.h"
@@ -11,8 +12,8 @@
 #include "device/test_device_probe_instrument.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/settling_clock.h"
 #include "support/sim_process.h"
@@ -33,6 +34,8 @@ const QByteArray Rz37Identity = QByteArrayLiteral("7\r\nRZ-37m #12345\r\n");
 const QByteArray Rz48Identity = QByteArrayLiteral("7\r\nRZ-48 #00417\r\n");
 const QByteArray ClockAnswer = QByteArrayLiteral("1\r\nDate:03.03.2024\r\nTime:09:05:07\r\n");
 const QString DeviceClock = QStringLiteral("03.03.2024  09:05:07");
+// The record navigator with no measurements on display.
+const QString NoRecords = QStringLiteral("No measurements loaded");
 
 // The main window with its device dialog, instruments on pseudo-terminals and
 // a port list the test controls.
@@ -40,17 +43,16 @@ struct Bench {
   ScriptedPrompts prompts;
   InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
   MeasurementDocument document;
-  TForm1 form{document, prompts, clock};
-  TForm3 dialog{&form};
+  ProgramWindows windows{document, prompts, clock};
+  WindowUnderTest form{windows};
+  TForm3& dialog = windows.deviceDialog();
   FakePortEnumeration* ports = new FakePortEnumeration;
   std::vector<std::unique_ptr<PtyInstrument>> instruments;
 
   Bench()
   {
-    form.Form3 = &dialog;
-    dialog.setListHeaders(" Device name", " Port", " Date and time");
     dialog.setPortEnumeration(std::unique_ptr<PortEnumeration>(ports));
-    clock.attach(*form.ComPort1);
+    clock.attach(form.session().port());
   }
   PtyInstrument& plug(const QByteArray& identity, const QByteArray& clockAnswer)
   {
@@ -212,12 +214,17 @@ void TestDeviceDialog::connectAndDisconnect()
   Bench b;
   b.plug(Rz37Identity, ClockAnswer);
   PtyInstrument& second = b.plug(Rz48Identity, ClockAnswer);
+  // Seven records on display, the fourth one shown, the linear chart zoomed.
+  b.document.loadMeasurements(gridRows({"05,00", "", "06,00", "", "07,00", "", "08,00", "", "09,00",
+                                        "", "10,00", "", "11,00"}),
+                              DataOrigin());
+  b.windows.showLoadedMeasurements(QStringLiteral("loaded"));
   b.form.N11->trigger();
   b.select(2);
   b.form.Chart1->leftAxis().setRange(-5, 70);
   b.form.Chart1->bottomAxis().setRange(300, 900);
-  b.form.ScrollBar7->setEnabled(true);
-  b.form.ScrollBar7->setMaximum(7);
+  QVERIFY(b.form.ScrollBar7->isEnabled());
+  QCOMPARE(b.form.ScrollBar7->maximum(), 7);
   b.form.ScrollBar7->setValue(4);
   QCOMPARE(b.form.Panel22->caption(), QStringLiteral("4"));
   b.form.StatusBar1->showMessage("old status");
@@ -243,7 +250,7 @@ void TestDeviceDialog::connectAndDisconnect()
   QCOMPARE(b.form.ScrollBar7->value(), 1);  // never "Record 4 of 1"
   QCOMPARE(b.form.Panel21->caption(), QStringLiteral(" Record"));
   QCOMPARE(b.form.Panel22->caption(), QString());
-  QCOMPARE(b.form.Panel23->caption(), TForm1::NoRecordsText);
+  QCOMPARE(b.form.Panel23->caption(), NoRecords);
   QCOMPARE(b.form.Chart1->leftAxis().minimum(), 0.0);
   QCOMPARE(b.form.Chart1->leftAxis().maximum(), 20.0);
   QCOMPARE(b.form.Chart1->bottomAxis().minimum(), 0.0);
@@ -424,10 +431,10 @@ void TestDeviceDialog::simulatedInstruments()
   ScriptedPrompts prompts;
   SettlingClock clock(QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7)));
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
-  clock.port = form.ComPort1;
-  TForm3 dialog(&form);
-  form.Form3 = &dialog;
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest form(windows);
+  clock.port = &form.session().port();
+  TForm3& dialog = windows.deviceDialog();
   QTemporaryDir noAdapters;
   // Found as the start script makes them known: through the extra ports.
   dialog.setPortEnumeration(

@@ -17,8 +17,8 @@
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
+#include "support/main_window_ui.h"
 #include "support/modal_watch.h"
 #include "support/scripted_prompts.h"
 #include "support/settling_clock.h"
@@ -107,15 +107,14 @@ struct Window {
   ScriptedPrompts prompts;
   SettlingClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
   MeasurementDocument document;
-  TForm1 form{document, prompts, clock};
-  TForm3 dialog{&form};
+  ProgramWindows windows{document, prompts, clock};
+  WindowUnderTest form{windows};
+  TForm3& dialog = windows.deviceDialog();
   QTemporaryDir noAdapters;
 
   Window()
   {
-    clock.port = form.ComPort1;
-    form.Form3 = &dialog;
-    dialog.setListHeaders(" Device name", " Port", " Date and time");
+    clock.port = &form.session().port();
     list({});
     form.show();
   }
@@ -141,7 +140,7 @@ struct Window {
     const int row = static_cast<int>(listedNames(form.Grid).indexOf(listed)) + 1;
     QVERIFY(row > 0);
     form.StringGrid1->selectGridRows(row, row);
-    form.activateGridRow(.StringGrid1->currentGridRow());
+    form.activateGridRow(form.StringGrid1->currentGridRow());
     QTRY_COMPARE(form.Grid.cell(0, 0), QStringLiteral(" Time"));
   }
   bool viewsEmpty()
@@ -213,7 +212,7 @@ class TestExchangeStateWindow : public QObject {
     QTemporaryDir out;
     const QString pdf = out.filePath("r.pdf");
     QString error;
-    QVERIFY2(f().WriteInspectionReport(pdf, {"Survey", "Pipe", "Op"}, &error), qPrintable(error));
+    QVERIFY2(f().Windows.writeReport(pdf, {"Survey", "Pipe", "Op"}, &error), qPrintable(error));
     const auto text = pdfText(pdf);
     if (!text)
       QSKIP("pdftotext is not installed: the report's text cannot be read");
@@ -229,7 +228,7 @@ class TestExchangeStateWindow : public QObject {
     f().openFile(path);
     QCOMPARE(f().document().origin().path, QFileInfo(path).absoluteFilePath());
     QVERIFY(f().document().origin().instrumentText().isEmpty());
-    QVERIFY(f().WriteInspectionReport(pdf, {"Survey", "Pipe", "Op"}, &error));
+    QVERIFY(f().Windows.writeReport(pdf, {"Survey", "Pipe", "Op"}, &error));
     const QString fromDisk = pdfText(pdf).value_or(QString());
     QVERIFY2(fromDisk.contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
              qPrintable(fromDisk));
@@ -365,12 +364,12 @@ class TestExchangeStateWindow : public QObject {
       m_w->dialog.Button2Click();
     } else {
       f().StringGrid1->selectGridRows(1, 1);
-      f().activateGridRow(.StringGrid1->currentGridRow());
+      f().activateGridRow(f().StringGrid1->currentGridRow());
     }
     QVERIFY(m_w->viewsEmpty());
     QVERIFY(!f().document().hasMeasurements());
     QVERIFY(f().document().origin().empty());
-    QVERIFY(!f().GridHoldsData());
+    QVERIFY(f().Grid.isFileListHeader());
     QVERIFY(!f().N13->isEnabled());
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu2);
     QVERIFY2(m_w->prompts.messages.isEmpty(), qPrintable(m_w->prompts.messages.join('\n')));
@@ -413,8 +412,9 @@ class TestExchangeAnswers : public QObject {
 
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
-  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
-  std::unique_ptr<TForm1> m_form;
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the windows
+  std::unique_ptr<ProgramWindows> m_windows;
+  std::unique_ptr<WindowUnderTest> m_form;
   PseudoTerminal m_pty;
 
   QStringList cells()
@@ -449,8 +449,10 @@ class TestExchangeAnswers : public QObject {
     QVERIFY2(m_pty.open(&error), qPrintable(error));
     m_prompts = ScriptedPrompts();
     m_form.reset();
+    m_windows.reset();
     m_document = std::make_unique<MeasurementDocument>();
-    m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
+    m_windows = std::make_unique<ProgramWindows>(*m_document, m_prompts, m_clock);
+    m_form = std::make_unique<WindowUnderTest>(*m_windows);
     m_form->show();
   }
   void cleanup()
@@ -458,6 +460,7 @@ class TestExchangeAnswers : public QObject {
     if (QWidget* modal = QApplication::activeModalWidget())
       modal->close();
     m_form.reset();
+    m_windows.reset();
     m_pty.close();
   }
 
@@ -479,7 +482,7 @@ class TestExchangeAnswers : public QObject {
     QFETCH(QByteArray, answer);
     listFiles(*m_form);
     const QStringList before = cells();
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
     QVERIFY(m_pty.writeAll(answer, 2000));
     QTRY_COMPARE(m_prompts.messages.size(), 1);
@@ -540,8 +543,9 @@ class TestExchangeAnswers : public QObject {
   {
     QtPrompts prompts;
     MeasurementDocument document;
-    TForm1 form(document, prompts, m_clock);
-    prompts.setOwner(&form);
+    ProgramWindows windows(document, prompts, m_clock);
+    WindowUnderTest form(windows);
+    prompts.setOwner(&form.window());
     form.show();
     listFiles(form);
 

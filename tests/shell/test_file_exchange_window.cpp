@@ -11,8 +11,8 @@
 #include "serial_pty.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_com_backend.h"
 #include "support/sim_process.h"
 
@@ -118,7 +118,7 @@ class TestFileExchangeWindow : public QObject {
   void activate(int row)
   {
     f().StringGrid1->selectGridRows(row, row);
-    f().activateGridRow(.StringGrid1->currentGridRow());
+    f().activateGridRow(f().StringGrid1->currentGridRow());
   }
 
   // The window shows the listing of A, B, C, usable.
@@ -144,7 +144,6 @@ class TestFileExchangeWindow : public QObject {
   void init()
   {
     m_window.start();
-    f().Form3 = new TForm3(&f());
     f().session().port().setBaudRate(br115200);  // as the device list's probe leaves it
   }
   void cleanup()
@@ -304,7 +303,7 @@ class TestFileExchangeWindow : public QObject {
     f().StringGrid1->selectGridRows(1, 1);
     m_prompts.questionAnswers << Prompts::Answer::Yes;
     if (download)
-      f().activateGridRow(.StringGrid1->currentGridRow());
+      f().activateGridRow(f().StringGrid1->currentGridRow());
     else
       f().MenuItem22->trigger();
     QTRY_VERIFY(!f().session().receiveBuffer().isEmpty());
@@ -383,7 +382,7 @@ class TestCraftedAnswers : public QObject {
   MainWindowFixture m_window{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
   ScriptedPrompts& m_prompts = m_window.prompts;
   FixedClock& m_clock = m_window.clock;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   PseudoTerminal m_pty;
 
   // ZERO.DAT of this size listed first, then the others.
@@ -419,7 +418,7 @@ class TestCraftedAnswers : public QObject {
   void zeroSizeShowsBytes()
   {
     listFile(QStringLiteral("0"));
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
     // The progress goes with the download, whatever the status bar says meanwhile.
     m_form->StatusBar1->clearMessage();
@@ -437,7 +436,7 @@ class TestCraftedAnswers : public QObject {
   void unreadableSizeSendsNothing()
   {
     listFile(QStringLiteral("1.234"));
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY(m_prompts.messages[0].contains(QStringLiteral("1.234")));
     QCOMPARE(m_pty.readFor(1, 50), QByteArray());
@@ -466,7 +465,6 @@ class TestCraftedAnswers : public QObject {
   // seconds, and the window is usable again.
   void silenceAfterConnect()
   {
-    m_form->Form3 = new TForm3(m_form.get());
     QTableWidget* list = m_form->Form3()->StringGrid1;
     m_form->Form3()->devices().setResult(
         0, instrumentFound(QStringLiteral(" RZ-37m  SN00417"), m_pty.terminalPath()));
@@ -521,7 +519,7 @@ class TestCraftedAnswers : public QObject {
   void openingAFileEndsTheDownload()
   {
     listFile(QStringLiteral("0,200"));
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
     QVERIFY(m_form->session().exchange().underWay());
 
@@ -537,7 +535,7 @@ class TestCraftedAnswers : public QObject {
     QVERIFY(m_form->N13->isEnabled());
 
     m_form->StringGrid1->selectGridRows(2, 2);
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(1, 50), QByteArray());
     QCOMPARE(allCells(m_form->Grid), loaded);
   }
@@ -554,7 +552,7 @@ class TestCraftedAnswers : public QObject {
     backend->failWritesAfter(1, EIO);  // the "5" goes, the name does not
     m_form->session().port().setBackend(std::unique_ptr<ComPortBackend>(backend));
     m_form->session().port().Open();
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(1, 2000), QByteArray("5"));
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(QStringLiteral("could not be reached")),
@@ -572,7 +570,7 @@ class TestCraftedAnswers : public QObject {
   {
     listFile(QStringLiteral("0,200"));
     const QStringList before = allCells(m_form->Grid);
-    m_form->activateGridRow(->StringGrid1->currentGridRow());
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
     QCOMPARE(m_pty.readFor(15, 2000).size(), 15);
     QVERIFY(m_pty.writeAll(instrument::toWire(instrument::buildContentAnswer(
                                "ZERO     .DAT", {{{"12:30:05", "05.43"}, {"12:30:06", "0x.?3"}}})),

@@ -11,9 +11,9 @@
 #include "device/port_enumeration.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/plain_tool_tip.h"
 #include "shell/qt_prompts.h"
+#include "support/main_window_ui.h"
 #include "support/modal_watch.h"
 #include "support/test_files.h"
 
@@ -43,10 +43,11 @@ struct ShownWindow {
   QtPrompts prompts;
   FixedClock clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
   MeasurementDocument document;
-  TForm1 form{document, prompts, clock};
+  ProgramWindows windows{document, prompts, clock};
+  WindowUnderTest form{windows};
   ShownWindow()
   {
-    prompts.setOwner(&form);
+    prompts.setOwner(&form.window());
     form.show();
   }
 };
@@ -179,8 +180,7 @@ class TestQtPrompts : public QObject {
     ShownWindow shown;
     QtPrompts& prompts = shown.prompts;
     WindowUnderTest& form = shown.form;
-    TForm3 dialog(&form);
-    form.Form3 = &dialog;
+    TForm3& dialog = *form.Form3();
     dialog.setPortEnumeration(std::make_unique<FakePortEnumeration>());
     dialog.showAtMainWindowCentre();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -310,7 +310,7 @@ class TestQtPrompts : public QObject {
     form.openFile(path);
     form.StringGrid1->selectGridRows(3, 3);
     form.MenuItem17->trigger();
-    QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
+    QCOMPARE(form.window().windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
 
     const QString savedPath = dir.filePath("saved.csv");
     QString text;
@@ -345,13 +345,13 @@ class TestQtPrompts : public QObject {
     QCOMPARE(title, QStringLiteral("RZ-37m connect"));
     QCOMPARE(order, (QStringList{"Save", "Discard", "Cancel"}));
     QVERIFY(plainText);
-    QCOMPARE(form.isVisible(), !closes);
+    QCOMPARE(form.window().isVisible(), !closes);
     QCOMPARE(fileBytes(path), original);
     QCOMPARE(fileBytes(savedPath), saves ? QByteArray("10:00:01;05,43\r\n10:00:03;06,10\r\n")
                                          : QByteArray("<unreadable>"));
     if (!closes) {
       QCOMPARE(form.Grid.RowCount(), 4);
-      QCOMPARE(form.windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
+      QCOMPARE(form.window().windowTitle(), QStringLiteral("RZ-37m connect - PIPE_3.csv *"));
     }
     ProgramFolder::setOverride({});
   }

@@ -40,30 +40,31 @@ struct Bench {
   QTemporaryDir dir;
   ScriptedPrompts prompts;
   InstrumentClock clock{QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7))};
-  MeasurementDocument document;  // outlives the window
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TForm3> dialog;
+  MeasurementDocument document;  // outlives the windows
+  std::unique_ptr<ProgramWindows> windows;
+  std::unique_ptr<WindowUnderTest> form;
+  TForm3* dialog = nullptr;
   std::unique_ptr<PtyInstrument> device = PtyInstrument::create(Identity, ClockAnswer);
 
   Bench()
   {
     ProgramFolder::setOverride(dir.path());
-    form = std::make_unique<TForm1>(document, prompts, clock);
-    dialog = std::make_unique<TForm3>(form.get());
-    form->Form3 = dialog.get();
+    windows = std::make_unique<ProgramWindows>(document, prompts, clock);
+    form = std::make_unique<WindowUnderTest>(*windows);
+    dialog = &windows->deviceDialog();
     auto* ports = new FakePortEnumeration;
     ports->next.candidates << device->path();
     ports->next.serialPortCount = 2;
     dialog->setPortEnumeration(std::unique_ptr<PortEnumeration>(ports));
     clock.instruments << device.get();
-    clock.attach(*form->ComPort1);
+    clock.attach(form->session().port());
     device->settable = true;
     form->show();
   }
   ~Bench()
   {
-    dialog.reset();
     form.reset();
+    windows.reset();
     ProgramFolder::setOverride({});
   }
   // "Receive data" with the instrument's row selected.
@@ -94,8 +95,9 @@ struct Bench {
         std::move(rows), DataOrigin::fromInstrument(QStringLiteral(" RZ-37m  SN12345"),
                                                     QStringLiteral("PIPE_3  .csv"), clock.now()));
     form->StringGrid1->setEnabled(true);
-    form->StringGrid1->setPopupMenu(form->PopupMenu1);
-    form->rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+    windows->showLoadedMeasurements(QStringLiteral("downloaded"));
+    // A download, unlike a file, keeps its "Return" row in sight.
+    document.grid().setRowHidden(1, false);
   }
   // "Delete count(s)" on the second count.
   void deleteSecondCount()
@@ -125,12 +127,12 @@ void TestUnsavedChanges::captionMarksUnsavedEdits()
 {
   Bench b;
   WindowUnderTest& f = *b.form;
-  QCOMPARE(f.windowTitle(), Caption);
+  QCOMPARE(f.window().windowTitle(), Caption);
   b.download();
-  QCOMPARE(f.windowTitle(), Caption);
+  QCOMPARE(f.window().windowTitle(), Caption);
   b.deleteSecondCount();
   QCOMPARE(f.Grid.RowCount(), 4);
-  QCOMPARE(f.windowTitle(), MarkedCaption);
+  QCOMPARE(f.window().windowTitle(), MarkedCaption);
 
   // A file opened from disk replaces the mark; its own edits name it.
   const QString other = b.file("other.csv");
@@ -138,10 +140,10 @@ void TestUnsavedChanges::captionMarksUnsavedEdits()
   b.prompts.questionAnswers << Answer::Discard;
   b.prompts.openAnswers << other;
   f.N12->trigger();
-  QCOMPARE(f.windowTitle(), Caption);
+  QCOMPARE(f.window().windowTitle(), Caption);
   f.StringGrid1->selectGridRows(3, 3);
   f.MenuItem16->trigger();
-  QCOMPARE(f.windowTitle(), QStringLiteral("RZ-37m connect - other.csv *"));
+  QCOMPARE(f.window().windowTitle(), QStringLiteral("RZ-37m connect - other.csv *"));
 }
 
 void TestUnsavedChanges::onlyAWholeSaveClearsTheMark_data()
@@ -180,7 +182,7 @@ void TestUnsavedChanges::onlyAWholeSaveClearsTheMark()
     f.N131->trigger();
   }
   QCOMPARE(f.document().changed(), !cleared);
-  QCOMPARE(f.windowTitle(), cleared ? Caption : MarkedCaption);
+  QCOMPARE(f.window().windowTitle(), cleared ? Caption : MarkedCaption);
 }
 
 void TestUnsavedChanges::asksBeforeMeasurementsLeave_data()
@@ -225,7 +227,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     f.close();
   } else if (command == QLatin1String("Return")) {
     f.StringGrid1->selectGridRows(1, 1);
-    f.activateGridRow(.StringGrid1->currentGridRow());
+    f.activateGridRow(f.StringGrid1->currentGridRow());
   } else {
     b.openDeviceDialog();
     (command == QLatin1String("Synchronize clock") ? b.dialog->Button2 : b.dialog->Button1)
@@ -243,9 +245,9 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     QCOMPARE(f.document().origin().path, goesOn ? other : QString());
     QCOMPARE(b.prompts.openRequests.size(), goesOn ? 1 : 0);
   } else if (command == QLatin1String("close window")) {
-    QCOMPARE(f.isVisible(), !goesOn);
+    QCOMPARE(f.window().isVisible(), !goesOn);
   } else {
-    QCOMPARE(f.GridHoldsData(), !goesOn);
+    QCOMPARE(!f.Grid.isFileListHeader(), !goesOn);
     // Connect opens the port, Disconnect closes it, "Return" connects again.
     if (command != QLatin1String("Synchronize clock"))
       QCOMPARE(f.session().port().Connected(), command == "Return" || goesOn != connected);
@@ -256,7 +258,7 @@ void TestUnsavedChanges::asksBeforeMeasurementsLeave()
     QCOMPARE(f.Grid.cell(3, 1), QStringLiteral("06,10"));
     QVERIFY(f.document().hasMeasurements());
     QCOMPARE(f.StringGrid1->popupMenu(), f.PopupMenu1);
-    QCOMPARE(f.windowTitle(), MarkedCaption);
+    QCOMPARE(f.window().windowTitle(), MarkedCaption);
   }
 }
 
@@ -268,7 +270,7 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
   b.download();
   b.openDeviceDialog();
   b.dialog->Button1->click();
-  QVERIFY(!f.GridHoldsData());
+  QVERIFY(f.Grid.isFileListHeader());
   QVERIFY(b.prompts.questions.isEmpty());
 
   b.download();
@@ -276,7 +278,7 @@ void TestUnsavedChanges::noQuestionWithoutEdits()
   b.prompts.saveAnswers << b.file("saved.csv");
   f.N131->trigger();
   f.close();
-  QVERIFY(!f.isVisible());
+  QVERIFY(!f.window().isVisible());
   QVERIFY(b.prompts.questions.isEmpty());
 }
 
@@ -315,11 +317,11 @@ void TestUnsavedChanges::undoFollowsTheSavedData()
       (step == u"u" ? f.Undo1 : f.Redo1)->trigger();
     }
   }
-  QCOMPARE(f.windowTitle(), asks ? MarkedCaption : Caption);
+  QCOMPARE(f.window().windowTitle(), asks ? MarkedCaption : Caption);
   b.prompts.questionAnswers << Answer::Cancel;
   f.close();
   QCOMPARE(b.prompts.questions.size(), asks ? 1 : 0);
-  QCOMPARE(f.isVisible(), asks);
+  QCOMPARE(f.window().isVisible(), asks);
 }
 
 QTEST_MAIN(TestUnsavedChanges)
