@@ -7,8 +7,8 @@
 #include "charts/surface_chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/pdf_reader.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
@@ -40,19 +40,19 @@ class TestExportSurface : public QObject {
   QString output(const QString& name) const { return m_dir->filePath("Output/" + name); }
   MainWindowFixture m_window{QDateTime(QDate(2026, 12, 7), QTime(10, 0))};
   ScriptedPrompts* const m_prompts = &m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  WindowUnderTest& f() { return m_window.f(); }
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
 };
 
 void TestExportSurface::init()
 {
   m_window.startInNewFolder();
-  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(&f().window()));
   QByteArray lines;
   for (int i = 0; i < 72; ++i)
     lines += countLine(i, "0" + QByteArray::number(4 + i % 5) + ",10");
   putFile(m_dir->filePath("pipe.csv"), lines);
-  m_form->openFile(m_dir->filePath("pipe.csv"));
+  f().openFile(m_dir->filePath("pipe.csv"));
 }
 
 void TestExportSurface::cleanup()
@@ -73,7 +73,7 @@ void TestExportSurface::surfacePictures()
 {
   QFETCH(int, button);
   QFETCH(QString, name);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   f.N26->trigger();  // 3D surface 6 x 12
   QVERIFY(waitUntilDrawable(f.Chart3->surface()));
   m_prompts->saveAnswers << output(name);
@@ -99,19 +99,24 @@ void TestExportSurface::reportOfAMapViewHasItsPages_data()
 void TestExportSurface::reportOfAMapViewHasItsPages()
 {
   QFETCH(int, view);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   QAction* item = view == 24 ? f.N24 : f.N26;
   item->trigger();  // each map page is drawn in its own view
-  f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+  m_prompts->reportPeopleAnswer = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
   m_prompts->saveAnswers << output("r.pdf");
   f.Inspectionreport1->trigger();
   QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
   const auto m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
                      .match(QString::fromLatin1(fileBytes(output("r.pdf"))));
   QCOMPARE(m.captured(1), QStringLiteral("5"));
-  // Back in the view the user was in.
-  QCOMPARE(f.ShownView, view == 24 ? ViewKind::Contour6x12 : ViewKind::Surface6x12);
+  // Back in the view the user was in, and its chart on screen.
+  QCOMPARE(f.checkedView(), view == 24 ? ViewKind::Contour6x12 : ViewKind::Surface6x12);
   QVERIFY(item->isChecked());
+  QCOMPARE(f.Chart3->view3D(), view == 26);
+  QVERIFY(f.Chart3->isVisible());
+  QCOMPARE(f.Chart3->surface()->isVisible(), view == 26);
+  QCOMPARE(f.Chart3->contour()->isVisible(), view == 24);
+  QCOMPARE(f.Panel3->isVisible(), view == 26);  // the 3D bars
 }
 
 void TestExportSurface::surfaceInAPdfIsPrinted_data()
@@ -126,12 +131,12 @@ void TestExportSurface::surfaceInAPdfIsPrinted()
 {
   QFETCH(bool, report);
   QFETCH(int, page);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   f.N26->trigger();  // 3D surface 6 x 12
   QVERIFY(waitUntilDrawable(f.Chart3->surface()));
   m_prompts->saveAnswers << output("s.pdf");
   if (report) {
-    f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+    m_prompts->reportPeopleAnswer = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
     f.Inspectionreport1->trigger();
   } else {
     f.BitBtn12->click();
@@ -177,14 +182,14 @@ void TestExportSurface::contourTextsApartInPictures_data()
 void TestExportSurface::contourTextsApartInPictures()
 {
   QFETCH(QString, name);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   f.N24->trigger();  // contour 6 x 12
   ContourChart* contour = f.Chart3->contour();
   contour->replot();
   const int onScreen = int(contour->drawnTexts().size());
   m_prompts->saveAnswers << output(name);
   if (name == "r.pdf") {
-    f.AskReportPeople = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
+    m_prompts->reportPeopleAnswer = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
     f.Inspectionreport1->trigger();
   } else {
     (name.endsWith(".bmp") ? f.BitBtn10 : f.BitBtn12)->click();

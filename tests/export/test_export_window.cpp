@@ -8,10 +8,10 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "export/export_names.h"
-#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
 #include "support/biff_reader.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
 #include "support/test_files.h"
@@ -102,19 +102,19 @@ class TestExportWindow : public QObject {
  private:
   void load(const QByteArray& lines);
   QString output(const QString& name) const { return m_dir->filePath("Output/" + name); }
-  QPushButton* button(int n) const;
+  QPushButton* button(int n);
 
   BasicMainWindowFixture<WatchingPrompts> m_window{QDateTime(QDate(2026, 12, 7), QTime(10, 0))};
   WatchingPrompts* const m_prompts = &m_window.prompts;
   FixedClock* const m_clock = &m_window.clock;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  WindowUnderTest& f() { return m_window.f(); }
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
 };
 
 void TestExportWindow::init()
 {
   m_window.startInNewFolder();
-  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(&f().window()));
 }
 
 void TestExportWindow::cleanup()
@@ -126,13 +126,13 @@ void TestExportWindow::load(const QByteArray& lines)
 {
   const QString path = m_dir->filePath("input.csv");
   putFile(path, lines);
-  m_form->openFile(path);
-  QVERIFY(m_form->document().hasMeasurements());
+  f().openFile(path);
+  QVERIFY(f().document().hasMeasurements());
 }
 
-QPushButton* TestExportWindow::button(int n) const
+QPushButton* TestExportWindow::button(int n)
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   QPushButton* all[] = {f.BitBtn1, f.BitBtn2, f.BitBtn3, f.BitBtn4,  f.BitBtn5,  f.BitBtn6,
                         f.BitBtn7, f.BitBtn8, f.BitBtn9, f.BitBtn10, f.BitBtn11, f.BitBtn12};
   return all[n - 1];
@@ -144,12 +144,12 @@ void TestExportWindow::buttonsShowTheirTextAsHint()
                              "Export to JPEG image", "Export to PDF file"};
   for (int n = 1; n <= 12; ++n)
     QCOMPARE(button(n)->toolTip(), hints[(n - 1) % 4]);
-  QCOMPARE(shownText(m_form->Inspectionreport1->text()), QStringLiteral("Inspection report..."));
+  QCOMPARE(shownText(f().Inspectionreport1->text()), QStringLiteral("Inspection report..."));
 }
 
 void TestExportWindow::linearChartToXls()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   f.Chart1->bottomAxis().setRange(10, 12);  // the export ignores what the axes show
   m_prompts->saveAnswers.enqueue(output("linear"));
@@ -170,7 +170,6 @@ void TestExportWindow::linearChartToXls()
   }
 
   // The next CSV save starts where it always does.
-  QCOMPARE(f.SaveDialog1Filter, QString());
   f.N131->trigger();
   QCOMPARE(m_prompts->saveRequests.size(), 2);
   QCOMPARE(m_prompts->saveRequests[1].folder, m_dir->filePath("Data"));
@@ -179,7 +178,7 @@ void TestExportWindow::linearChartToXls()
 
 void TestExportWindow::circularChartToXls()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   f.N22->trigger();
   m_prompts->saveAnswers.enqueue(output("polar.xls"));
@@ -197,7 +196,7 @@ void TestExportWindow::circularChartToXls()
 
 void TestExportWindow::tooManyCountsAreRefusedBeforeTheDialog()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(65536));
   f.BitBtn1->click();
   QCOMPARE(m_prompts->saveRequests.size(), 0);
@@ -263,7 +262,7 @@ void TestExportWindow::restingStateAfterCancelOrFailure()
 {
   QFETCH(int, buttonNumber);
   QFETCH(bool, fail);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   if (buttonNumber >= 5)
     f.N22->trigger();
@@ -287,7 +286,6 @@ void TestExportWindow::restingStateAfterCancelOrFailure()
   QCOMPARE(QDir(m_dir->filePath("Output")).entryList(QDir::Files | QDir::Hidden), QStringList());
   QVERIFY(lookOf(*f.Chart1) == linear);
   QVERIFY(lookOf(*f.Chart2) == circular);
-  QCOMPARE(f.SaveDialog1Filter, QString());
   QVERIFY(!button(buttonNumber)->hasFocus());
   f.N131->trigger();  // the CSV save finds the dialog at rest
   QCOMPARE(m_prompts->saveRequests.size(), 2);
@@ -311,7 +309,7 @@ void TestExportWindow::lookDuringPictureExport()
   QFETCH(int, buttonNumber);
   QFETCH(bool, titleHidden);
   QFETCH(bool, marginsEven);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   Chart* chart = buttonNumber <= 4 ? static_cast<Chart*>(f.Chart1) : f.Chart2;
   if (buttonNumber > 4)
@@ -347,7 +345,7 @@ void TestExportWindow::picturesAtOnScreenSize()
   QFETCH(int, buttonNumber);
   QFETCH(QString, name);
   QFETCH(QByteArray, format);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   if (buttonNumber > 4)
     f.N22->trigger();
@@ -364,7 +362,7 @@ void TestExportWindow::picturesAtOnScreenSize()
 
 void TestExportWindow::existingPictureIsReplacedOnlyWhenConfirmed()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   QVERIFY(QDir().mkpath(m_dir->filePath("Output")));
   putFile(output("old.pdf"), "keep me");
@@ -400,7 +398,7 @@ void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy()
 {
   QFETCH(int, buttonNumber);
   QFETCH(QString, name);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   if (buttonNumber > 4)
     f.N22->trigger();
@@ -422,7 +420,7 @@ void TestExportWindow::fullDiskKeepsTheOldFileAndSaysWhy()
 
 void TestExportWindow::statusBarSetExportsTheMapOutsideTheLinearView()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(counts(36));
   f.N23->trigger();  // the contour plot 3 x 12
   m_prompts->saveAnswers << output("map.xls") << output("map.bmp") << output("map.jpg")
@@ -478,10 +476,11 @@ void TestExportWindow::realDialogsBelongToTheWindow()
   QFETCH(QString, written);
   QtPrompts prompts;
   MeasurementDocument document;
-  TForm1 form(document, prompts, *m_clock);
-  prompts.setOwner(&form);
+  ProgramWindows windows(document, prompts, *m_clock);
+  prompts.setOwner(&windows.mainWindow());
+  WindowUnderTest form(windows);
   form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(QTest::qWaitForWindowExposed(&form.window()));
   const QString path = m_dir->filePath("input.csv");
   putFile(path, counts(36));
   form.openFile(path);
@@ -508,7 +507,7 @@ void TestExportWindow::realDialogsBelongToTheWindow()
   QPushButton* buttons[] = {form.BitBtn1, nullptr, form.BitBtn3, form.BitBtn4};
   buttons[buttonNumber - 1]->click();
 
-  QCOMPARE(seen.parent, &form);
+  QCOMPARE(seen.parent, &form.window());
   QVERIFY(seen.modal);
   QCOMPARE(seen.folder, m_dir->filePath("Output"));
   QCOMPARE(seen.filter, filter);

@@ -4,8 +4,8 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "shell/about_window.h"
-#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -43,7 +43,7 @@ class TestHelpMenu : public QObject {
  private:
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  WindowUnderTest& f() { return m_window.f(); }
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
   UrlRecorder m_viewer;
 };
@@ -82,7 +82,7 @@ void TestHelpMenu::manualOpensInTheViewer()
   const QString path = m_dir->filePath(file);
   if (present)
     putFile(path, "%PDF-1.4\n");
-  QAction* items[] = {m_form->N41, m_form->N42, m_form->N43};
+  QAction* items[] = {f().N41, f().N42, f().N43};
   items[item]->trigger();
   if (present) {
     QCOMPARE(m_viewer.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
@@ -92,7 +92,7 @@ void TestHelpMenu::manualOpensInTheViewer()
     QCOMPARE(m_prompts.messages.size(), 1);
     QVERIFY2(m_prompts.messages[0].contains(path), qPrintable(m_prompts.messages[0]));
   }
-  QVERIFY(m_form->isEnabled());
+  QVERIFY(f().window().isEnabled());
 }
 
 // The desktop itself is asked, with no program there to open a PDF file: the
@@ -107,13 +107,13 @@ void TestHelpMenu::noPdfViewerSaysWhereTheManualIs()
     qunsetenv(name);
   const QString manual = m_dir->filePath(QStringLiteral("EN_RZ-37m_manual.pdf"));
   putFile(manual, "%PDF-1.4\n");
-  m_form->N42->trigger();
+  f().N42->trigger();
   qputenv("PATH", path);
   QCOMPARE(m_prompts.messages.size(), 1);
   QVERIFY2(m_prompts.messages[0].startsWith(
                QStringLiteral("No program to open PDF files was found. The manual is ") + manual),
            qPrintable(m_prompts.messages[0]));
-  QVERIFY(m_form->isEnabled());
+  QVERIFY(f().window().isEnabled());
 }
 
 void TestHelpMenu::aboutGivesTheMainWindowBack_data()
@@ -130,14 +130,13 @@ void TestHelpMenu::aboutGivesTheMainWindowBack_data()
 void TestHelpMenu::aboutGivesTheMainWindowBack()
 {
   QFETCH(QString, how);
-  WindowUnderTest& f = *m_form;
-  TForm2 about;
-  about.restyleAsAbout();
-  f.About = &about;
+  WindowUnderTest& f = this->f();
+  TForm2& about = *f.About();
+  about.restyleAsAbout();                    // as the start-up leaves its splash
   for (int round = 0; round < 2; ++round) {  // the window is kept and shown again
     f.N44->trigger();
     QVERIFY(about.isVisible());
-    QVERIFY(!f.isEnabled());
+    QVERIFY(!f.window().isEnabled());
     if (how == "escape") {
       QTest::keyClick(&about, Qt::Key_Escape);
     } else if (how == "close") {
@@ -151,14 +150,13 @@ void TestHelpMenu::aboutGivesTheMainWindowBack()
       about.hide();
     }
     QTRY_VERIFY(!about.isVisible());
-    QVERIFY(f.isEnabled());
+    QVERIFY(f.window().isEnabled());
   }
   // Shown again, it opens as it was first shown, not minimised.
   f.N44->trigger();
   QVERIFY(about.isVisible());
   QVERIFY(!about.isMinimized());
   about.close();
-  f.About = nullptr;
 }
 
 QTEST_MAIN(TestHelpMenu)

@@ -1,12 +1,17 @@
 #include "charts/chart.h"
 #include "common/clock.h"
+#include "device/com_port.h"
+#include "device/device_probe.h"
 #include "device/instrument_session.h"
 #include "shell/about_window.h"
+#include "shell/device_dialog.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_text.h"
+#include "support/sim_process.h"
+#include "support/test_files.h"
 
 #include <qcustomplot.h>
 #include <QActionGroup>
@@ -16,6 +21,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -48,16 +55,22 @@ class TestMainWindow : public QObject {
   void init()
   {
     m_form.reset();
+    m_windows.reset();
     m_document = std::make_unique<MeasurementDocument>();
-    m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
+    m_windows = std::make_unique<ProgramWindows>(*m_document, m_prompts, m_clock);
+    m_form = std::make_unique<WindowUnderTest>(*m_windows);
     m_form->show();
   }
-  void cleanup() { m_form.reset(); }
+  void cleanup()
+  {
+    m_form.reset();
+    m_windows.reset();
+  }
 
   void captionAndMenus()
   {
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("RZ-37m connect"));
-    QCOMPARE(captionsOf(m_form->menuBar()->actions()),
+    QCOMPARE(m_form->window().windowTitle(), QStringLiteral("RZ-37m connect"));
+    QCOMPARE(captionsOf(m_form->window().menuBar()->actions()),
              (QStringList{"File", "Edit", "View", "Linear", "3D", "Math", "Help"}));
     QCOMPARE(captionsOf(m_form->MainFile->actions()),
              (QStringList{"Receive data", "Open file", "Save...", "Inspection report...", "Exit"}));
@@ -114,7 +127,7 @@ class TestMainWindow : public QObject {
     WindowUnderTest& f = *m_form;
     f.Chart1->bottomAxis().setRange(300, 400);
     f.document().loadMeasurements(countRows(counts), DataOrigin());
-    f.rebuild().enterMeasurementMode(QStringLiteral("data.csv    Records count: 1"), true);
+    f.Windows.showLoadedMeasurements(QStringLiteral("data.csv    Records count: 1"));
     QCOMPARE(f.Chart1->bottomAxis().minimum(), 0.0);
     QCOMPARE(f.Chart1->bottomAxis().maximum(), xMax);
     QCOMPARE(f.Analysis().records, 1);
@@ -148,30 +161,56 @@ class TestMainWindow : public QObject {
     WindowUnderTest& f = *m_form;
     f.StatusBar1->showMessage(QStringLiteral("data.csv    Records count: 3"));
     QStatusTipEvent tip{QString()};  // what a menu item under the mouse sends
-    QApplication::sendEvent(&f, &tip);
+    QApplication::sendEvent(&f.window(), &tip);
     QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("data.csv    Records count: 3"));
   }
 
+  // A file opened before hides the grid's "Return" row; the file downloaded
+  // after it from the simulated instrument keeps the row to go back by.
   void downloadKeepsReturnRowVisible()
   {
     WindowUnderTest& f = *m_form;
-    QVector<GridRow> rows = countRows(5);
-    rows[1].cell[0] = ReturnText;
-    f.document().loadMeasurements(std::move(rows), DataOrigin());
-    f.StringGrid1->setPopupMenu(f.PopupMenu1);
-    f.rebuild().enterMeasurementMode(QStringLiteral("downloaded"), false);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString opened = folder.filePath(QStringLiteral("opened.csv"));
+    putFile(opened, countLine(0, "05,43") + countLine(1, "05,50"));
+    f.openFile(opened);
+    QVERIFY(f.document().hasMeasurements());
+    QVERIFY(f.Grid.isRowHidden(1));
+
+    const QString memory = folder.filePath(QStringLiteral("instrument"));
+    QVERIFY(QDir().mkpath(memory));
+    putFile(memory + QStringLiteral("/A.csv"), countLine(0, "05,43") + countLine(1, "03,30"));
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--files"), memory}));
+    f.session().port().setBaudRate(br115200);  // as the device list's probe leaves it
+    PortProbeResult found;
+    found.device = QStringLiteral(" RZ-37m  SN00417");
+    found.port = sim.path();
+    found.clock = QStringLiteral("10.12.2026  10:00:00");
+    found.clockAnswered = true;
+    f.Form3()->devices().setResult(0, found);
+    f.Form3()->StringGrid1->setCurrentCell(0, 0);
+    f.Form3()->StringGrid1SelectCell(1);
+    f.Form3()->Button1->click();  // Connect
+    QTRY_COMPARE(f.Grid.cell(1, 0), QStringLiteral("A        .csv"));
+    QVERIFY(!f.document().hasMeasurements());
+
+    f.activateGridRow(1);  // download A
+    QTRY_VERIFY(f.document().hasMeasurements());
+    QCOMPARE(f.Grid.cell(1, 0), QStringLiteral("Return"));
     QVERIFY(!f.Grid.isRowHidden(1));
+    f.session().disconnectInstrument();
   }
 
   void aboutActsAsModalAndIsKept()
   {
     WindowUnderTest& f = *m_form;
-    TForm2 about;
-    about.restyleAsAbout();
-    f.About = &about;
+    TForm2& about = *f.About();
+    about.restyleAsAbout();  // as the start-up leaves its splash
     f.N44->trigger();
     QVERIFY(about.isVisible());
-    QVERIFY(!f.isEnabled());
+    QVERIFY(!f.window().isEnabled());
     QVERIFY(about.Label1->text().startsWith(QStringLiteral("Stressed state of steel\n")));
     // A fixed dialog: its caption alone, a close box, nothing to minimise or maximise.
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
@@ -182,18 +221,18 @@ class TestMainWindow : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     about.close();
     QVERIFY(!about.isVisible());
-    QVERIFY(f.isEnabled());
+    QVERIFY(f.window().isEnabled());
     f.N44->trigger();  // shown again from the same window
     QVERIFY(about.isVisible());
     about.close();
-    f.About = nullptr;
   }
 
  private:
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
-  std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
-  std::unique_ptr<TForm1> m_form;
+  std::unique_ptr<MeasurementDocument> m_document;  // outlives the windows
+  std::unique_ptr<ProgramWindows> m_windows;
+  std::unique_ptr<WindowUnderTest> m_form;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -10,9 +10,9 @@
 #include "common/clock.h"
 #include "common/formats.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "shell/panel.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -131,7 +131,7 @@ class TestSurfaceWindow : public QObject {
   void init()
   {
     m_window.start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&f().window()));
   }
   void cleanup() { m_window.stop(); }
 
@@ -153,14 +153,14 @@ class TestSurfaceWindow : public QObject {
   QTemporaryDir m_dir;
   MainWindowFixture m_window;
   ScriptedPrompts& m_prompts = m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  WindowUnderTest& f() { return m_window.f(); }
 };
 
 // Each View item carries its view: clicking it checks that view, lays it out
 // with the charts and bars of its kind, and the window reports it as shown.
 void TestSurfaceWindow::everyViewItemShowsItsView()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   for (const ViewEntry& e : ViewTable()) {
     const QString row = ViewCaption(e.kind);
     QAction* item = f.viewAction(e.kind);
@@ -169,14 +169,16 @@ void TestSurfaceWindow::everyViewItemShowsItsView()
     item->trigger();
     QVERIFY2(item->isChecked(), qPrintable(row));
     QCOMPARE(f.checkedView(), e.kind);
-    QCOMPARE(f.ShownView, e.kind);
     QCOMPARE(f.Chart1->isVisible(), !e.isMap());
     QCOMPARE(f.Chart2->isVisible(), e.layout == ViewLayout::Circular);
     QCOMPARE(f.Chart3->isVisible(), e.isMap());
     if (e.isMap()) {
       QCOMPARE(f.Chart3->view3D(), e.is3D);
       QCOMPARE(f.Panel17->isVisible(), e.customGrid);
-      QCOMPARE(f.MapPictureChart() == f.Chart3->surface(), e.is3D);
+      QCOMPARE(f.Panel3->isVisible(), e.is3D);  // the 3D bars
+      QCOMPARE(f.Chart3->surface()->isVisible(), e.is3D);
+      QCOMPARE(f.Chart3->contour()->isVisible(), !e.is3D);
+      QCOMPARE(f.Windows.mapPictureChart() == f.Chart3->surface(), e.is3D);
     }
   }
 }
@@ -214,7 +216,7 @@ void TestSurfaceWindow::surfaceViewSteps()
   QFETCH(int, depthPercent);
   QFETCH(int, depthFactor);
   QFETCH(bool, customBars);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   f.ScrollBar6->setValue(x);
   f.ScrollBar5->setValue(101 - y);
   f.ScrollBar8->setValue(dX);
@@ -243,7 +245,7 @@ void TestSurfaceWindow::surfaceViewSteps()
 
 void TestSurfaceWindow::rotationElevationAndZoom()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   f.N25->trigger();
   SurfaceChart* s = f.Chart3->surface();
   Q3DCamera* camera = s->graph()->scene()->activeCamera();
@@ -274,7 +276,7 @@ void TestSurfaceWindow::rotationElevationAndZoom()
 
 void TestSurfaceWindow::threeDMenuOptions()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(pipeSections());
   f.N25->trigger();
   QSurface3DSeries* series = f.Chart3->surface()->series();
@@ -299,7 +301,7 @@ void TestSurfaceWindow::threeDMenuOptions()
 
   // A palette colour through the panel (the dialog scripted here).
   m_prompts.colorAnswers.enqueue(0x00FF00u);
-  f.Panel6->clicked();
+  QTest::mouseClick(f.Panel6, Qt::LeftButton);
   QCOMPARE(f.Panel6->color(), 0x00FF00u);
   QCOMPARE(f.Chart3->surface()->look().colors.high, 0x00FF00u);
   QCOMPARE(series->baseGradient().stops().last().second, QColor(0, 255, 0));
@@ -307,7 +309,7 @@ void TestSurfaceWindow::threeDMenuOptions()
 
 void TestSurfaceWindow::paletteOnScreenAndHoles()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(pipeSections());
   f.N34->trigger();  // sections along the lines
   f.N25->trigger();
@@ -328,7 +330,7 @@ void TestSurfaceWindow::paletteOnScreenAndHoles()
 
 void TestSurfaceWindow::tipNamesThePaletteEntry()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(pipeSections());
   f.N25->trigger();
   SurfaceChart* s = f.Chart3->surface();
@@ -349,7 +351,7 @@ void TestSurfaceWindow::tipNamesThePaletteEntry()
 
 void TestSurfaceWindow::switchingViewsRebuildsForTheShownView()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(pipeSections());
   f.N23->trigger();
   f.N26->trigger();
@@ -367,7 +369,7 @@ void TestSurfaceWindow::switchingViewsRebuildsForTheShownView()
 // a frame the window never drew leaves it without the palette's colours.
 void TestSurfaceWindow::surfaceDrawnOnScreenAfterEverySwitch()
 {
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(pipeSections());
   f.ScrollBar2->setValue(80);  // nearly from above: both ends of the palette show
   SurfaceChart* s = f.Chart3->surface();
@@ -422,7 +424,7 @@ void TestSurfaceWindow::axisLabelsStandAtTheirTicks()
   QFETCH(QString, depth);
   QFETCH(QString, values);
   QFETCH(QString, title);
-  WindowUnderTest& f = *m_form;
+  WindowUnderTest& f = this->f();
   load(cells);
   f.ScrollBar6->setValue(x);
   f.ViewGroup->actions()[item]->trigger();
