@@ -110,6 +110,7 @@ void TestStressCommands::stressTableAtStart()
   // The program's windows made now, as at start-up: the stress database
   // window reads the table and applies the stored item.
   m_form.reset();
+  m_window.windows.reset();
   m_window.windows =
       std::make_unique<ProgramWindows>(*m_window.document, *m_prompts, m_window.clock);
   m_form = std::make_unique<WindowUnderTest>(*m_window.windows);

@@ -107,6 +107,7 @@ void TestStressDbWindow::start(const QByteArray& file, int applied)
   // The stress database window reads the file and applies the stored item
   // when the program's windows are made, as at start-up.
   m_window.form.reset();
+  m_window.windows.reset();
   m_window.windows = std::make_unique<ProgramWindows>(*m_window.document, *m_prompts, *m_clock);
   m_window.form = std::make_unique<WindowUnderTest>(*m_window.windows);
   f().show();
