@@ -13,9 +13,9 @@
 #include "data/edit_history.h"
 #include "data/measurement_grid.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
 #include "silent_prompts.h"
+#include "support/main_window_ui.h"
+#include "window_fill.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,11 +54,11 @@ QVector<GridRow> countRows()
   return rows;
 }
 
-void load(TForm1& form)
+void load(WindowUnderTest& form)
 {
   form.document().loadMeasurements(countRows(), DataOrigin());
   form.StringGrid1->setEnabled(true);
-  form.rebuild().enterMeasurementMode(QStringLiteral("bench"), true);
+  form.Windows.showLoadedMeasurements(QStringLiteral("bench"));
 }
 
 double median(std::vector<double> v)
@@ -73,7 +73,7 @@ struct Timing {
 };
 
 // The command on rows top..bottom of a freshly loaded grid, Rounds times.
-Timing timeCommand(QApplication& app, TForm1& form, QAction* command, int top, int bottom)
+Timing timeCommand(QApplication& app, WindowUnderTest& form, QAction* command, int top, int bottom)
 {
   std::vector<double> ms;
   std::vector<double> drawn;
@@ -99,7 +99,7 @@ void print(const char* what, Timing t)
 }
 
 // Edit > Undo of "Delete count(s)" on rows top..bottom of a freshly loaded grid.
-Timing timeUndo(QApplication& app, TForm1& form, int top, int bottom)
+Timing timeUndo(QApplication& app, WindowUnderTest& form, int top, int bottom)
 {
   std::vector<double> ms;
   std::vector<double> drawn;
@@ -152,7 +152,8 @@ int main(int argc, char* argv[])
   SilentPrompts prompts;
   FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest form(windows);
   form.show();
   app.processEvents();
   load(form);
@@ -162,14 +163,15 @@ int main(int argc, char* argv[])
 
   // What every insert and delete rebuilds besides the grid and the navigator.
   QElapsedTimer part;
+  MeasurementAnalysis analysis = form.Analysis();
   part.start();
-  form.FillLinearChart();
+  fillLinearChart(form, analysis);
   std::printf("%-58s %9.2f ms\n", "of which: the linear chart's fill", part.nsecsElapsed() / 1e6);
   part.restart();
-  form.FillCircularChart();
+  fillCircularChart(form, analysis);
   std::printf("%-58s %9.2f ms\n", "of which: the circular chart's fill", part.nsecsElapsed() / 1e6);
   part.restart();
-  form.BuildMapSeries();
+  buildMapSeries(form, analysis);
   std::printf("%-58s %9.2f ms\n", "of which: the map series", part.nsecsElapsed() / 1e6);
 
   for (const bool arranged : {false, true}) {

@@ -7,12 +7,11 @@
 
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "data/measurement_document.h"
 #include "device/com_port.h"
 #include "device/instrument_protocol.h"
 #include "device/instrument_session.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +19,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include "silent_prompts.h"
+#include "support/main_window_ui.h"
 #include "support/sim_process.h"
 #include "wait_for.h"
 
@@ -114,11 +114,13 @@ int main(int argc, char** argv)
   SilentPrompts prompts;
   SystemClock clock;
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
-  form.ComPort1->setPort(path);
-  form.ComPort1->setBaudRate(br115200);
-  form.ComPort1->Open();
-  form.ComPort1->WriteString("4");
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest form(windows);
+  TComPort& port = form.session().port();
+  port.setPort(path);
+  port.setBaudRate(br115200);
+  port.Open();
+  port.WriteString("4");
   form.StringGrid1->setEnabled(true);
   if (!waitFor(
           app, [&] { return form.Grid.RowCount() == 2; }, 10000)) {
@@ -128,8 +130,8 @@ int main(int argc, char** argv)
   const QVector<GridRow> fileList = form.Grid.rows();
 
   Run current;
-  const TRxCharEvent handler = form.ComPort1->OnRxChar;
-  form.ComPort1->OnRxChar = [&](TCustomComPort& sender, int count) {
+  const TRxCharEvent handler = port.OnRxChar;
+  port.OnRxChar = [&](TCustomComPort& sender, int count) {
     QElapsedTimer t;
     t.start();
     handler(sender, count);
@@ -148,10 +150,9 @@ int main(int argc, char** argv)
     form.Grid.replaceRows(fileList);
     form.StringGrid1->setEnabled(true);
     current = Run{};
-    form.StringGrid1->selectGridRows(1, 1);
     QElapsedTimer elapsed;
     elapsed.start();
-    form.StringGrid1DblClick();
+    form.activateGridRow(1);
     current.answerBytes = form.session().expectedBytes();
     if (!waitFor(
             app, [&] { return form.Grid.cell(0, 0) == TimeHeader; }, 60000)) {
@@ -162,8 +163,10 @@ int main(int argc, char** argv)
     // Entering measurement mode once more on the same grid: its share of the last event.
     QElapsedTimer entry;
     entry.start();
-    form.rebuild().enterMeasurementMode(form.StatusBar1->currentMessage(), false);
+    form.Windows.showLoadedMeasurements(form.StatusBar1->currentMessage());
     const double entryMs = static_cast<double>(entry.nsecsElapsed()) / 1e6;
+    // As after a download, the return row stays in sight (an opened file's is hidden).
+    form.Grid.setRowHidden(1, false);
     const double wireMs =
         static_cast<double>(current.answerBytes) * WireBitsPerByte / BaudRate * 1000.0;
     const double ratio = current.handlingMs / wireMs * 100.0;
@@ -182,7 +185,7 @@ int main(int argc, char** argv)
       "handling ms: all receive events, measurement mode included; last ev.: the one that\n"
       "cuts the answer and enters measurement mode; entry: measurement mode alone\n");
   std::printf("worst ratio %.2f%% of the wire time (target: at most 2%%)\n", worstRatio);
-  form.ComPort1->Close();
+  port.Close();
   sim.stop();
   return 0;
 }

@@ -8,9 +8,10 @@
 #include "charts/chart_export.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
+#include "data/measurement_document.h"
 #include "export/xls_writer.h"
-#include "shell/main_window.h"
 #include "silent_prompts.h"
+#include "support/main_window_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,10 +64,11 @@ int main(int argc, char** argv)
   SilentPrompts prompts;
   SystemClock clock;
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest form(windows);
   form.show();
   QApplication::processEvents();
-  form.LoadMeasurementFile(csv);
+  form.openFile(csv);
   QApplication::processEvents();
 
   const int points = form.LinearSeries(1)->count();
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
   }
   const QString pdf = dir.filePath("report.pdf");
   measure("inspection report", pdf, [&] {
-    return form.WriteInspectionReport(pdf, {"Bench", "Pipe", "Op"}, &error);
+    return windows.writeReport(pdf, {"Bench", "Pipe", "Op"}, &error);
   });
   ProgramFolder::setOverride({});
   return 0;

@@ -6,13 +6,15 @@
 // offscreen platform: QT_QPA_PLATFORM=offscreen bench_load_measurements
 
 #include "analysis/linear_fill.h"
+#include "analysis/measurement_analysis.h"
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "common/prompts.h"
+#include "data/measurement_document.h"
 #include "data/measurement_file.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
+#include "support/main_window_ui.h"
+#include "window_fill.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +102,7 @@ struct LoadTimes {
   double enter = 0;  // entering measurement mode
 };
 
-LoadTimes loadAndEnter(TForm1& form, const QString& path)
+LoadTimes loadAndEnter(WindowUnderTest& form, const QString& path)
 {
   LoadTimes times;
   QElapsedTimer t;
@@ -112,7 +114,7 @@ LoadTimes loadAndEnter(TForm1& form, const QString& path)
   form.document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
   times.load = msSince(t);
   t.restart();
-  form.rebuild().enterMeasurementMode(QStringLiteral("bench"), true);
+  form.Windows.showLoadedMeasurements(QStringLiteral("bench"));
   times.enter = msSince(t);
   return times;
 }
@@ -123,7 +125,7 @@ void printFigure(const char* what, double ms, double target)
               ms < target ? "" : ", OVER");
 }
 
-void navigate(TForm1& form)
+void navigate(WindowUnderTest& form)
 {
   if (!form.N35->isChecked())
     form.N35->trigger();
@@ -161,7 +163,8 @@ int main(int argc, char* argv[])
   SilentPrompts prompts;
   FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest form(windows);
   form.show();
   app.processEvents();
 
@@ -198,23 +201,28 @@ int main(int argc, char* argv[])
   std::printf("%-52s %9.2f ms\n", "first redraw of the whole file", msSince(t));
 
   t.restart();
-  form.ComputeRangeStatistics(2, form.Grid.RowCount() - 1);
+  MeasurementAnalysis analysis = form.Analysis();
+  AnalysisRequest whole;
+  whole.parts = StatisticsPart;
+  whole.statisticsLastRow = form.Grid.RowCount() - 1;
+  UpdateAnalysis(analysis, form.Grid, form.document().options(), whole);
+  form.Label2->setText(analysis.statisticsLabel);
   std::printf("%-52s %9.2f ms\n", "  of which: statistics of the whole file", msSince(t));
   t.restart();
   const LinearFill fill = ComputeLinearFill(form.Grid, {}, 0.0);
   std::printf("%-52s %9.2f ms\n", "  of which: computing the chart's series", msSince(t));
   t.restart();
-  form.FillLinearChart();
+  fillLinearChart(form, analysis);
   std::printf("%-52s %9.2f ms\n", "  of which: the chart fill with handing over", msSince(t));
 
   form.document().setRemoveTrend(true);
   form.document().setStress(true);
   t.restart();
-  form.FillLinearChart();
+  fillLinearChart(form, analysis);
   std::printf("%-52s %9.2f ms\n", "chart fill with trend removal and stress", msSince(t));
   form.document().setRemoveTrend(false);
   form.document().setStress(false);
-  form.FillLinearChart();
+  fillLinearChart(form, analysis);
 
   navigate(form);
 

@@ -9,11 +9,11 @@
 //   bench_soak [downloads] [seed]     (default 1000, seed 14)
 
 #include "common/clock.h"
+#include "data/measurement_document.h"
 #include "device/com_port.h"
 #include "device/file_exchange.h"
 #include "device/instrument_session.h"
 #include "shell/grid_view.h"
-#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "silent_prompts.h"
+#include "support/main_window_ui.h"
 #include "support/sim_process.h"
 #include "wait_for.h"
 
@@ -150,16 +151,18 @@ struct Soak {
   CountingPrompts prompts;
   SoakClock clock;
   MeasurementDocument document;
-  TForm1 form{document, prompts, clock};
+  ProgramWindows windows{document, prompts, clock};
+  WindowUnderTest form{windows};
   QVector<GridRow> fileList;
   Tally tally;
 
   bool connect(const QString& link)
   {
-    form.ComPort1->setPort(link);
-    form.ComPort1->setBaudRate(br115200);
-    form.ComPort1->Open();
-    form.ComPort1->WriteString("4");
+    TComPort& port = form.session().port();
+    port.setPort(link);
+    port.setBaudRate(br115200);
+    port.Open();
+    port.WriteString("4");
     form.StringGrid1->setEnabled(true);
     if (!waitFor(
             app, [&] { return form.Grid.RowCount() == 2; }, 10000))
@@ -168,23 +171,25 @@ struct Soak {
     return true;
   }
 
-  bool arrived() { return form.Grid.cell(0, 0) == TimeHeader && !form.Exchange->underWay(); }
+  bool arrived()
+  {
+    return form.Grid.cell(0, 0) == TimeHeader && !form.session().exchange().underWay();
+  }
 
   // One double-click on the listed file, as the user makes it; with a fault,
   // the simulator that has it, and a fresh one afterwards.
   bool download(int i, int fault)
   {
     if (fault >= 0 && fault != Kill) {
-      form.ClosePort();
+      form.session().closePort();
       if (!sim.start(FaultNames[fault]))
         return false;
     }
     form.document().showFileList();
     form.Grid.replaceRows(fileList);
     form.StringGrid1->setEnabled(true);
-    form.StringGrid1->selectGridRows(1, 1);
     const int messagesBefore = prompts.messages;
-    form.StringGrid1DblClick();
+    form.activateGridRow(1);
     if (fault == Kill) {
       waitFor(
           app, [&] { return form.session().receivedBytes() > 0; }, 2000);
@@ -194,7 +199,7 @@ struct Soak {
     if (!waitFor(app, ended, fault >= 0 ? 300 : 20000) && fault >= 0) {
       // Nothing more will come: let the silence watch see ten seconds pass.
       clock.advance(FileExchange::SilenceLimitMs + 1000);
-      form.Exchange->checkSilence();
+      form.session().exchange().checkSilence();
       waitFor(app, ended, 2000);
     }
     if (fault < 0 && !arrived()) {
@@ -207,11 +212,11 @@ struct Soak {
       return true;
     ++tally.faults;
     ++tally.perKind[fault];
-    if (prompts.messages > messagesBefore && !form.Exchange->underWay())
+    if (prompts.messages > messagesBefore && !form.session().exchange().underWay())
       ++tally.faultsFailed;
     else if (!arrived())
       ++tally.lostAfterFault;
-    form.ClosePort();
+    form.session().closePort();
     return sim.start(nullptr);
   }
 };
@@ -268,7 +273,7 @@ int main(int argc, char** argv)
   const int endFds = openDescriptors();
   const long endRss = residentKiB();
   printLine("end", downloads, soak.tally, soak.prompts);
-  soak.form.ClosePort();
+  soak.form.session().closePort();
   const Tally& t = soak.tally;
   std::printf(
       "downloads done %d of %d; faults met %d (drop %d, no-prompt %d, garbage %d, kill %d), "

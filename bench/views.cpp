@@ -13,11 +13,14 @@
 #include "analysis/map_grid.h"
 #include "analysis/test_statistics_grid.h"
 #include "charts/chart.h"
+#include "charts/contour_chart.h"
+#include "charts/map_chart.h"
+#include "charts/surface_chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "shell/main_window.h"
-#include "shell/view_rebuild.h"
+#include "data/measurement_document.h"
 #include "silent_prompts.h"
+#include "support/main_window_ui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,7 +133,7 @@ double frameMs(QAbstract3DGraph* graph, const std::function<void(int)>& turn)
   return fps > 0.0 ? 1000.0 / fps : -1.0;
 }
 
-void benchSwitching(TForm1& f, bool trend, bool stress)
+void benchSwitching(WindowUnderTest& f, bool trend, bool stress)
 {
   if (f.N33->isChecked() != trend)
     f.N33->trigger();
@@ -158,7 +161,7 @@ void benchSwitching(TForm1& f, bool trend, bool stress)
   o.size = {BigX, BigY};
   o.removeTrend = trend;
   o.stressMode = stress;
-  o.stress = f.Stress;
+  o.stress = f.Stress();
   QElapsedTimer t;
   t.start();
   const MapSeries map = ComputeMapSeries(f.Grid, o);
@@ -177,7 +180,7 @@ void benchSwitching(TForm1& f, bool trend, bool stress)
       trend ? "on " : "off", stress ? "on " : "off", worstToSurface, worstToContour, SwitchRounds);
 }
 
-void benchFixedViewFrame(TForm1& f, QAction* view, const char* name)
+void benchFixedViewFrame(WindowUnderTest& f, QAction* view, const char* name)
 {
   f.N21->trigger();
   view->trigger();
@@ -221,7 +224,8 @@ int main(int argc, char** argv)
   SilentPrompts prompts;
   SystemClock clock;
   MeasurementDocument document;
-  TForm1 f(document, prompts, clock);
+  ProgramWindows windows(document, prompts, clock);
+  WindowUnderTest f(windows);
   // No start-up here to load the stress table: the first built-in item
   // (St_3_flat) in force, so that stress maps are not flat.
   f.document().setStressLaw(StressLaw{0.62, 350.0 / (2.00 - 0.62), 1});
@@ -229,15 +233,15 @@ int main(int argc, char** argv)
   settle();
 
   f.document().loadMeasurements(gridRows(pipe(3, 12)), DataOrigin());
-  f.rebuild().enterMeasurementMode(QStringLiteral("pipe 3x12"), true);
+  windows.showLoadedMeasurements(QStringLiteral("pipe 3x12"));
   benchFixedViewFrame(f, f.N25, "3x12");
   f.document().loadMeasurements(gridRows(pipe(6, 12)), DataOrigin());
-  f.rebuild().enterMeasurementMode(QStringLiteral("pipe 6x12"), true);
+  windows.showLoadedMeasurements(QStringLiteral("pipe 6x12"));
   benchFixedViewFrame(f, f.N26, "6x12");
 
   f.N21->trigger();
   f.document().loadMeasurements(gridRows(bigMap()), DataOrigin());
-  f.rebuild().enterMeasurementMode(QStringLiteral("999 x 99"), true);
+  windows.showLoadedMeasurements(QStringLiteral("999 x 99"));
   f.ScrollBar5->setValue(101 - BigY);
   f.ScrollBar6->setValue(BigX);
   f.N27->trigger();

@@ -6,8 +6,8 @@
 #include "data/measurement_file.h"
 #include "device/instrument_session.h"
 #include "shell/grid_view.h"
-#include "support/main_window_ui.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QDir>
@@ -74,7 +74,7 @@ class TestFileCommands : public QObject {
 
   MainWindowFixture m_window{QDateTime(QDate(2026, 12, 7), QTime(10, 0))};
   ScriptedPrompts* const m_prompts = &m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
 };
 

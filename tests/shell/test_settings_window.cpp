@@ -2,10 +2,14 @@
 #include "common/clock.h"
 #include "common/profile_settings.h"
 #include "common/program_folder.h"
+#include "data/measurement_document.h"
 #include "device/com_port.h"
-#include "support/main_window_ui.h"
+#include "device/device_list_model.h"
+#include "device/instrument_session.h"
+#include "shell/device_dialog.h"
 #include "shell/panel.h"
 #include "shell/stress_db_window.h"
+#include "support/main_window_ui.h"
 #include "support/profile_files.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,12 +49,14 @@ class TestSettingsWindow : public QObject {
   void start(const QByteArray& config);
   QString configPath() const { return m_dir->filePath(QStringLiteral("Config.ini")); }
   QString dataFolder() const { return m_dir->path() + QStringLiteral("/Data/"); }
+  QString saveDialogFolder();
 
   std::unique_ptr<QTemporaryDir> m_dir;
   ScriptedPrompts m_prompts;
   FixedClock m_clock{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
   std::unique_ptr<MeasurementDocument> m_document;  // outlives the window
-  std::unique_ptr<TForm1> m_form;
+  std::unique_ptr<ProgramWindows> m_windows;
+  std::unique_ptr<WindowUnderTest> m_form;
 };
 
 void TestSettingsWindow::init()
@@ -64,6 +71,7 @@ void TestSettingsWindow::init()
 void TestSettingsWindow::cleanup()
 {
   m_form.reset();
+  m_windows.reset();
   ProgramFolder::setOverride({});
 }
 
@@ -74,11 +82,25 @@ void TestSettingsWindow::start(const QByteArray& config)
   if (!config.isEmpty())
     putFile(configPath(), config);
   m_form.reset();
+  m_windows.reset();
   m_document = std::make_unique<MeasurementDocument>();
-  m_form = std::make_unique<TForm1>(*m_document, m_prompts, m_clock);
+  m_windows = std::make_unique<ProgramWindows>(*m_document, m_prompts, m_clock);
+  m_form = std::make_unique<WindowUnderTest>(*m_windows);
   m_form->show();
-  m_form->Form4 = new TForm4(m_form.get());
-  m_form->ApplySettingsFile();
+  m_windows->applySettings();
+}
+
+// The folder the "Save..." dialog opens in: "All data" chosen with a file on
+// display, and the dialog cancelled.
+QString TestSettingsWindow::saveDialogFolder()
+{
+  putFile(dataFolder() + QStringLiteral("one.csv"), countLine(0, "05,00"));
+  m_form->openFile(dataFolder() + QStringLiteral("one.csv"));
+  m_prompts.saveRequests.clear();
+  m_prompts.saveAnswers.enqueue(std::nullopt);
+  m_form->N131->trigger();
+  return m_prompts.saveRequests.isEmpty() ? QStringLiteral("<not asked>")
+                                          : m_prompts.saveRequests.last().folder;
 }
 
 void TestSettingsWindow::startWithoutFile()
@@ -93,7 +115,7 @@ void TestSettingsWindow::startWithoutFile()
   QCOMPARE(f.Panel9->color(), 0x0000FFu);  // red
   QCOMPARE(f.LinearSeries(1)->pointerFill(), QColor(Qt::blue));
   QCOMPARE(f.Stress().AppliedStressItem, 1);
-  QVERIFY(!f.isMaximized());
+  QVERIFY(!f.window().isMaximized());
   QVERIFY(!QFile::exists(configPath()));
 
   f.close();
@@ -125,8 +147,8 @@ void TestSettingsWindow::installedValuesComeBackUnchanged()
   QCOMPARE(f.ScrollBar8->value(), 1);
   QCOMPARE(f.ScrollBar9->value(), 98);
   QCOMPARE(f.Panel26->caption(), QStringLiteral("2"));
-  QCOMPARE(f.OpenDialog1InitialDir, dataFolder());
-  QCOMPARE(f.SaveDialog1InitialDir, dataFolder());
+  // The folder comes back in the written file below, and the save dialog opens in it.
+  QCOMPARE(saveDialogFolder(), dataFolder());
   f.close();
   QCOMPARE(fileBytes(configPath()), installedFile(dataFolder()));
 }
@@ -165,7 +187,23 @@ void TestSettingsWindow::installedSettingsShowNoRecordWithoutData()
   QCOMPARE(f.Panel23->caption(), QStringLiteral("Range [1..2]  L=2"));
   QVERIFY(f.ScrollBar7->isEnabled());
 
-  f.ClearViews();  // before an exchange with an instrument
+  // Disconnect in the device dialog: the measurements leave the window.
+  const QString port = QStringLiteral("/dev/ttyUSB0");
+  f.session().adopt(port);
+  TForm3& devices = *f.Form3();
+  PortProbeResult found;
+  found.device = QStringLiteral(" RZ-37m  SN00417");
+  found.port = port;
+  found.clock = QStringLiteral("03.03.2024  09:05:07");
+  found.clockAnswered = true;
+  devices.devices().setResult(0, found);
+  // The row in focus read again, as after the list's refresh.
+  devices.StringGrid1->setCurrentCell(0, 0);
+  devices.StringGrid1SelectCell(1);
+  QCOMPARE(devices.Button1->text(), QStringLiteral("Disconnect"));
+  devices.Button1->click();
+  QVERIFY(!f.session().linked());
+  QVERIFY(!f.document().hasMeasurements());
   noRecord();
 }
 
@@ -185,7 +223,7 @@ void TestSettingsWindow::storedChoicesAreClicked()
   QCOMPARE(f.Chart1->titleText(), QStringLiteral("         S, MPa"));
   QVERIFY(f.N33->isChecked());
   QVERIFY(f.G1->isChecked());
-  QVERIFY(f.isMaximized() || (f.windowState() & Qt::WindowMaximized));
+  QVERIFY(f.window().isMaximized() || (f.window().windowState() & Qt::WindowMaximized));
   QCOMPARE(f.Panel8->color(), 255u);
   QCOMPARE(f.LinearSeries(1)->pointerFill(), QColor(Qt::red));
   QCOMPARE(f.Panel9->color(), 65280u);
@@ -233,10 +271,10 @@ void TestSettingsWindow::badValuesStartWithDefaults()
   QVERIFY(f.N21->isChecked());
   QVERIFY(f.N31->isChecked());
   QVERIFY(!f.N35->isChecked());
-  QVERIFY(!f.isMaximized());
+  QVERIFY(!f.window().isMaximized());
   QCOMPARE(f.Panel8->color(), 0xFF0000u);
   QCOMPARE(f.Panel9->color(), 0x0000FFu);
-  QCOMPARE(f.OpenDialog1InitialDir, dataFolder());
+  QCOMPARE(saveDialogFolder(), dataFolder());
   QCOMPARE(f.Stress().AppliedStressItem, 1);
   f.close();
   const QByteArray written = fileBytes(configPath());
@@ -261,18 +299,24 @@ void TestSettingsWindow::unusableStressItemAppliesRowOne()
 
 void TestSettingsWindow::closeWritesWhatIsInForce()
 {
-  start(installedFile(dataFolder()));
+  // Read with the program folder itself as the data folder.
+  start(installedFile(m_dir->path() + u'/'));
   WindowUnderTest& f = *m_form;
   f.N35->trigger();  // off again
   f.N22->trigger();
-  f.showMaximized();
-  f.OpenDialog1InitialDir = m_dir->path();  // a folder without the trailing "/"
+  f.window().showMaximized();
+  // "Open file", cancelled: the dialog was opened on the "Data" folder, a
+  // folder without the trailing "/".
+  m_prompts.openAnswers.enqueue(std::nullopt);
+  f.N12->trigger();
+  QCOMPARE(m_prompts.openRequests.size(), 1);
+  QCOMPARE(m_prompts.openRequests[0].folder, m_dir->path() + QStringLiteral("/Data"));
   f.close();
   const ProfileSettings s = ReadProfileSettings(Profile::read(configPath()), QString());
   QVERIFY(!s.Pages);
   QCOMPARE(s.Page, 2);
   QVERIFY(s.Full);
-  QCOMPARE(s.DB, m_dir->path() + u'/');
+  QCOMPARE(s.DB, dataFolder());
   QCOMPARE(s.X, 17);  // kept as read
   QCOMPARE(s.dY, 2);
 }

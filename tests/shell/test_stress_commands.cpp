@@ -3,9 +3,9 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -46,7 +46,7 @@ class TestStressCommands : public QObject {
  private:
   MainWindowFixture m_window{QDateTime(QDate(2026, 12, 7), QTime(10, 0))};
   ScriptedPrompts* const m_prompts = &m_window.prompts;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
 };
 
@@ -104,12 +104,19 @@ void TestStressCommands::stressTableAtStart()
   const QString path = m_dir->filePath("Stress_DB.csv");
   if (file != "<unreadable>")
     putFile(path, file);
-  WindowUnderTest& f = *m_form;
-  StressLaw stored = f.Stress;
+  StressLaw stored = m_form->Stress();
   stored.AppliedStressItem = storedItem;
-  f.document().setStressLaw(stored);
-
-  TForm4 form4(&f);
+  m_window.document->setStressLaw(stored);
+  // The program's windows made now, as at start-up: the stress database
+  // window reads the table and applies the stored item.
+  m_form.reset();
+  m_window.windows.reset();
+  m_window.windows =
+      std::make_unique<ProgramWindows>(*m_window.document, *m_prompts, m_window.clock);
+  m_form = std::make_unique<WindowUnderTest>(*m_window.windows);
+  m_form->show();
+  WindowUnderTest& f = *m_form;
+  TForm4& form4 = *f.Form4();
   QCOMPARE(form4.Table.RowCount(), items + 1);
   QCOMPARE(f.Stress().AppliedStressItem, applied);
   StressLaw expected;
@@ -131,7 +138,6 @@ void TestStressCommands::optionsRedrawTheLoadedData()
 {
   // A ramp and a record of three counts; St_3_flat gives 350 MPa per 1,38 mT.
   WindowUnderTest& f = *m_form;
-  TForm4 form4(&f);
   const QString path = m_dir->filePath("ramp.csv");
   putFile(path,
           "10:00:00;01,00\r\n10:00:01;01,10\r\n10:00:02;01,20\r\n10:00:03;01,30\r\n"
@@ -163,7 +169,6 @@ void TestStressCommands::stressModeRewritesTheStatisticsLabel()
 {
   // An MPa label over an mT chart (or the reverse) misreads every figure.
   WindowUnderTest& f = *m_form;
-  TForm4 form4(&f);
   const QString path = m_dir->filePath("two.csv");
   putFile(path, "10:00:00;01,00\r\n10:00:01;02,00\r\n");
   f.openFile(path);

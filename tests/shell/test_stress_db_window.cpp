@@ -4,10 +4,10 @@
 #include "charts/chart.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
-#include "support/main_window_ui.h"
 #include "shell/qt_prompts.h"
 #include "shell/stress_db_window.h"
 #include "support/main_window_fixture.h"
+#include "support/main_window_ui.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -78,15 +78,14 @@ class TestStressDbWindow : public QObject {
 
  private:
   WindowUnderTest& f() { return *m_form; }
-  TForm4& w() { return *m_form4; }
+  TForm4& w() { return *f().Form4(); }
   void start(const QByteArray& file, int applied);
 
   MainWindowFixture m_window{QDateTime(QDate(2026, 12, 10), QTime(10, 0))};
   ScriptedPrompts* const m_prompts = &m_window.prompts;
   FixedClock* const m_clock = &m_window.clock;
-  std::unique_ptr<TForm1>& m_form = m_window.form;
+  std::unique_ptr<WindowUnderTest>& m_form = m_window.form;
   std::unique_ptr<QTemporaryDir>& m_dir = m_window.dir;
-  std::unique_ptr<TForm4> m_form4;
 };
 
 void TestStressDbWindow::init()
@@ -96,18 +95,22 @@ void TestStressDbWindow::init()
 
 void TestStressDbWindow::cleanup()
 {
-  m_form4.reset();
   m_window.stop();
 }
 
 void TestStressDbWindow::start(const QByteArray& file, int applied)
 {
   putFile(m_dir->filePath("Stress_DB.csv"), file);
-  StressLaw stored = f().Stress;
+  StressLaw stored = f().Stress();
   stored.AppliedStressItem = applied;
   f().document().setStressLaw(stored);
-  m_form4 = std::make_unique<TForm4>(m_form.get());
-  f().Form4 = m_form4.get();
+  // The stress database window reads the file and applies the stored item
+  // when the program's windows are made, as at start-up.
+  m_window.form.reset();
+  m_window.windows.reset();
+  m_window.windows = std::make_unique<ProgramWindows>(*m_window.document, *m_prompts, *m_clock);
+  m_window.form = std::make_unique<WindowUnderTest>(*m_window.windows);
+  f().show();
   QCOMPARE(f().Stress().AppliedStressItem, applied);
 }
 
@@ -125,7 +128,7 @@ void TestStressDbWindow::mainWindowHeldWhileOpen()
   start(DefaultFile, 3);
   f().Openstressdatabase1->trigger();
   QVERIFY(w().isVisible());
-  QVERIFY(!f().isEnabled());
+  QVERIFY(!f().window().isEnabled());
   QVERIFY(w().isEnabled());
   QVERIFY(w().Button1->isEnabled());
   QCOMPARE(w().windowTitle(), QStringLiteral("RZ-37m connect stress DB"));
@@ -139,10 +142,10 @@ void TestStressDbWindow::mainWindowHeldWhileOpen()
     QApplication::sendEvent(w().windowHandle(), &byTheWindowManager);
   }
   QVERIFY(!w().isVisible());
-  QVERIFY(f().isEnabled());
+  QVERIFY(f().window().isEnabled());
   // Shown again, it is still usable and holds the main window again.
   f().Openstressdatabase1->trigger();
-  QVERIFY(w().isVisible() && w().isEnabled() && !f().isEnabled());
+  QVERIFY(w().isVisible() && w().isEnabled() && !f().window().isEnabled());
   w().close();
 }
 
@@ -205,7 +208,7 @@ void TestStressDbWindow::applyThatFailsChangesNothing()
   QFETCH(QByteArray, line);
   QFETCH(QString, reason);
   start(withUserItems() + line + "\r\n", 13);
-  const StressLaw before = f().Stress;
+  const StressLaw before = f().Stress();
   w().SelectRow(15);
   w().Button1->click();
   QCOMPARE(m_prompts->messages.size(), 1);
@@ -254,7 +257,7 @@ void TestStressDbWindow::applyKeepsTheRecordOnDisplay()
   f().Converttostress1->trigger();
   f().ScrollBar7->setValue(2);
   f().Openstressdatabase1->trigger();  // holds the main window disabled
-  QVERIFY(!f().isEnabled());
+  QVERIFY(!f().window().isEnabled());
   w().SelectRow(12);
   w().Button1->click();
   QCOMPARE(f().Stress().AppliedStressItem, 12);
@@ -404,7 +407,7 @@ void TestStressDbWindow::withoutCurrentRowTheCommandsDoNothing()
   w().LabeledEdit2->setText(QStringLiteral("0,5"));
   w().LabeledEdit3->setText(QStringLiteral("250"));
   w().LabeledEdit4->setText(QStringLiteral("2,25"));
-  const StressLaw before = f().Stress;
+  const StressLaw before = f().Stress();
   for (QPushButton* b : {w().Button1, w().Button2, w().Button3})
     b->click();
   QCOMPARE(w().Table.RowCount(), 15);
@@ -514,12 +517,12 @@ void TestStressDbWindow::failedApplyShowsTheRealMessageBox()
 {
   QtPrompts real;
   MeasurementDocument document;
-  TForm1 form(document, real, *m_clock);
-  real.setOwner(&form);
-  form.show();
   putFile(m_dir->filePath("Stress_DB.csv"), DefaultFile + "Flat;1,50;300;1,50;\r\n");
-  TForm4 form4(&form);
-  form.Form4 = &form4;
+  ProgramWindows windows(document, real, *m_clock);
+  WindowUnderTest form(windows);
+  real.setOwner(&form.window());
+  form.show();
+  TForm4& form4 = *form.Form4();
   form.Openstressdatabase1->trigger();
   form4.SelectRow(12);
   QString shown;
@@ -538,7 +541,7 @@ void TestStressDbWindow::failedApplyShowsTheRealMessageBox()
   QCOMPARE(form.Stress().AppliedStressItem, 1);
   QVERIFY(form4.isVisible() && form4.isEnabled());
   form4.close();
-  QVERIFY(form.isEnabled());
+  QVERIFY(form.window().isEnabled());
 }
 
 QTEST_MAIN(TestStressDbWindow)

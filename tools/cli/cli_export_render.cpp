@@ -14,13 +14,17 @@
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "common/prompts.h"
-#include "shell/main_window.h"
+#include "data/measurement_document.h"
+#include "shell/main_window_controls.h"
+#include "shell/program_windows.h"
 #include "shell/stress_db_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QScrollBar>
 
 namespace {
@@ -47,7 +51,57 @@ class ToolPrompts : public Prompts {
   QTextStream& m_err;
 };
 
-bool applyStress(const ExportCliOptions& o, TForm1& form, TForm4& form4, QTextStream& err)
+// The main window's controls the commands use, found by their form names.
+struct Controls {
+  explicit Controls(ProgramWindows& w) : windows(w)
+  {
+    QMainWindow& m = w.mainWindow();
+    Chart1 = find<QWidget>(m, "Chart1");
+    Chart2 = find<QWidget>(m, "Chart2");
+    N22 = find<QAction>(m, "N22");
+    N33 = find<QAction>(m, "N33");
+    N34 = find<QAction>(m, "N34");
+    Converttostress1 = find<QAction>(m, "Converttostress1");
+    ViewGroup = find<QActionGroup>(m, "ViewGroup");
+    ScrollBar5 = find<QScrollBar>(m, "ScrollBar5");
+    ScrollBar6 = find<QScrollBar>(m, "ScrollBar6");
+  }
+  template <class T>
+  static T* find(QObject& window, const char* name)
+  {
+    T* control = window.findChild<T*>(QString::fromLatin1(name));
+    if (!control)
+      qFatal("The main window has no control named %s", name);
+    return control;
+  }
+  QAction* viewAction(ViewKind view) const
+  {
+    for (QAction* a : ViewGroup->actions())
+      if (a->data().value<ViewKind>() == view)
+        return a;
+    return nullptr;
+  }
+
+  ProgramWindows& windows;
+  QWidget* Chart1 = nullptr;
+  QWidget* Chart2 = nullptr;
+  QAction* N22 = nullptr;
+  QAction* N33 = nullptr;
+  QAction* N34 = nullptr;
+  QAction* Converttostress1 = nullptr;
+  QActionGroup* ViewGroup = nullptr;
+  QScrollBar* ScrollBar5 = nullptr;
+  QScrollBar* ScrollBar6 = nullptr;
+};
+
+// A Math option switched on as the user switches it on, from the menu.
+void switchOn(QAction* option)
+{
+  if (!option->isChecked())
+    option->trigger();
+}
+
+bool applyStress(const ExportCliOptions& o, Controls& form, TForm4& form4, QTextStream& err)
 {
   if (o.stressRow == 0)
     return true;
@@ -56,37 +110,34 @@ bool applyStress(const ExportCliOptions& o, TForm1& form, TForm4& form4, QTextSt
   const auto items = ReadStressItems(db, &reason);
   if (items)
     form4.Table.replaceItems(*items);
-  StressLaw law = form.Stress;
+  MeasurementDocument& document = form.windows.document();
+  StressLaw law = document.options().law;
   if (!items || !ApplyStressItem(form4.Table, o.stressRow, &law, &reason)) {
     err << db << ": " << reason.section(u'\n', 0, 0).simplified() << Qt::endl;
     return false;
   }
-  form.document().setStressLaw(law);
-  form.Converttostress1->setChecked(true);
-  form.Converttostress1Click();
+  document.setStressLaw(law);
+  switchOn(form.Converttostress1);
   return true;
 }
 
-bool setUp(const ExportCliOptions& o, TForm1& form, TForm4& form4, ToolPrompts& prompts,
-           QTextStream& err)
+bool setUp(const ExportCliOptions& o, Controls& form, ToolPrompts& prompts, QTextStream& err)
 {
   if (!QFileInfo::exists(o.file)) {
     err << o.file << ": no such file" << Qt::endl;
     return false;
   }
-  form.LoadMeasurementFile(o.file);
-  if (prompts.messages > 0 || !form.document().hasMeasurements())
+  form.windows.openFile(o.file);
+  if (prompts.messages > 0 || !form.windows.document().hasMeasurements())
     return false;
-  if (o.removeTrend) {
-    form.N33->setChecked(true);
-    form.N33Click();
-  }
-  return applyStress(o, form, form4, err);
+  if (o.removeTrend)
+    switchOn(form.N33);
+  return applyStress(o, form, form.windows.stressDatabase(), err);
 }
 
 // The View item of that map, as a user picks it: the fixed grids by name,
 // any other through the custom grid bars.
-void selectMapView(const ExportCliOptions& o, TForm1& form, bool surface)
+void selectMapView(const ExportCliOptions& o, Controls& form, bool surface)
 {
   if (o.transpose)
     form.N34->trigger();
@@ -100,7 +151,7 @@ void selectMapView(const ExportCliOptions& o, TForm1& form, bool surface)
   QApplication::processEvents();
 }
 
-int picture(const ExportCliOptions& o, TForm1& form, QTextStream& out, QTextStream& err)
+int picture(const ExportCliOptions& o, Controls& form, QTextStream& out, QTextStream& err)
 {
   const auto format = pictureFormatOf(o.out);
   if (!format) {
@@ -117,7 +168,7 @@ int picture(const ExportCliOptions& o, TForm1& form, QTextStream& out, QTextStre
     adjustMargins = true;
   } else if (o.view != V::Linear) {
     selectMapView(o, form, o.view == V::Surface);
-    chart = form.MapPictureChart();
+    chart = form.windows.mapPictureChart();
     if (SurfaceChart* s = asSurface(chart); s && !waitUntilDrawable(s)) {
       err << "rz37m-tool: the 3D surface did not come on screen, so it has no picture" << Qt::endl;
       return CliDataError;
@@ -139,12 +190,12 @@ int picture(const ExportCliOptions& o, TForm1& form, QTextStream& out, QTextStre
   return CliOk;
 }
 
-int report(const ExportCliOptions& o, TForm1& form, QTextStream& out, QTextStream& err)
+int report(const ExportCliOptions& o, Controls& form, QTextStream& out, QTextStream& err)
 {
   if (o.gridGiven)
     selectMapView(o, form, false);
   QString error;
-  if (!form.WriteInspectionReport(o.out, {o.title, o.object, o.operatorName}, &error)) {
+  if (!form.windows.writeReport(o.out, {o.title, o.object, o.operatorName}, &error)) {
     err << error << Qt::endl;
     return CliDataError;
   }
@@ -184,12 +235,11 @@ int runRenderedCommand(const ExportCliOptions& o, int argc, char** argv)
   ToolPrompts prompts(err);
   SystemClock clock;
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
-  TForm4 form4(&form);
-  form.Form4 = &form4;
-  form.show();
+  ProgramWindows windows(document, prompts, clock);
+  Controls form(windows);
+  windows.mainWindow().show();
   QApplication::processEvents();
-  if (!setUp(o, form, form4, prompts, err))
+  if (!setUp(o, form, prompts, err))
     return CliDataError;
   if (o.command == ExportCliOptions::Command::Picture)
     return picture(o, form, out, err);

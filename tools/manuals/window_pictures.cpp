@@ -7,11 +7,13 @@
 
 #include "common/clock.h"
 #include "common/prompts.h"
-#include "shell/main_window.h"
+#include "data/measurement_document.h"
+#include "shell/program_windows.h"
 #include "shell/stress_db_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QPixmap>
 
 #include <cstdio>
@@ -63,17 +65,17 @@ int main(int argc, char** argv)
   NoPrompts prompts;
   SystemClock clock;
   MeasurementDocument document;
-  TForm1 form(document, prompts, clock);
-  TForm4 form4(&form);
-  form.Form4 = &form4;
+  ProgramWindows windows(document, prompts, clock);
+  QMainWindow& form = windows.mainWindow();
   form.resize(1000, 560);
   form.show();
   QApplication::processEvents();
-  form.LoadMeasurementFile(demo);
-  if (prompts.messages > 0 || !form.document().hasMeasurements())
+  windows.openFile(demo);
+  if (prompts.messages > 0 || !document.hasMeasurements())
     return 1;
   if (!save(&form, folder + QStringLiteral("/main_window.png")))
     return 1;
+  TForm4& form4 = windows.stressDatabase();
   form4.show();
   return save(&form4, folder + QStringLiteral("/stress_db_window.png")) ? 0 : 1;
 }
