@@ -94,10 +94,7 @@ class WindowUnderTest : public MainWindowUi {
 
   // The view of the checked View item (each item carries its view), and the
   // item of a view.
-  ViewKind checkedView() const
-  {
-    return ViewGroup->checkedAction()->data().value<ViewKind>();
-  }
+  ViewKind checkedView() const { return ViewGroup->checkedAction()->data().value<ViewKind>(); }
   QAction* viewAction(ViewKind view) const
   {
     for (QAction* a : ViewGroup->actions())
