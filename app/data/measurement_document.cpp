@@ -200,11 +200,14 @@ void MeasurementDocument::setOption(MeasurementOptions options, bool dropMarks)
                     o.grid == options.grid;
   if (same)
     return;
+  const bool newView = o.view != options.view;
   m_options = options;
   // The marks stand on the values as drawn; drawn otherwise, they would mark nothing.
   if (dropMarks)
     clearMarks();
   Q_EMIT optionsChanged();
+  if (newView)
+    Q_EMIT viewChanged(m_options.view);
 }
 
 void MeasurementDocument::markRows(int first, int last)

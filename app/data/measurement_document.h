@@ -86,6 +86,8 @@ class MeasurementDocument : public QObject {
   // The counts were replaced (a load) or edited (an edit, undo or redo).
   void gridChanged();
   void optionsChanged();
+  // The view on display is another one (after optionsChanged).
+  void viewChanged(ViewKind view);
   void modeChanged(DocumentMode mode);
   void changedFlagChanged(bool changed);
   void marksChanged();

@@ -99,6 +99,7 @@ TForm1::~TForm1()
 void TForm1::connectDocument()
 {
   connect(&m_document, &MeasurementDocument::optionsChanged, this, &TForm1::ShowOptions);
+  connect(&m_document, &MeasurementDocument::viewChanged, this, &TForm1::ShowView);
   connect(&m_document, &MeasurementDocument::changedFlagChanged, this, &TForm1::ShowCaption);
   connect(&m_document, &MeasurementDocument::modeChanged, this, &TForm1::ShowCaption);
   connect(&m_document, &MeasurementDocument::marksChanged, this, &TForm1::DrawSelectionMarks);
@@ -309,9 +310,6 @@ void TForm1::connectHandlers()
   connect(N131, &QAction::triggered, this, &TForm1::N131Click);
   connect(N132, &QAction::triggered, this, &TForm1::N132Click);
   connect(N14, &QAction::triggered, this, &TForm1::N14Click);
-  // The document hears of the view first, so the layout finds it there.
-  connect(ViewGroup, &QActionGroup::triggered, this,
-          [this](QAction* item) { document().setView(item->data().value<ViewKind>()); });
   connect(ViewGroup, &QActionGroup::triggered, this, &TForm1::ViewItemClick);
   connect(N31, &QAction::triggered, this, &TForm1::N31Click);
   connect(N32, &QAction::triggered, this, &TForm1::N32Click);

@@ -132,7 +132,6 @@ class TForm1 : public QMainWindow {
   QMenu* MainEdit = nullptr;
   QAction *Undo1 = nullptr, *Redo1 = nullptr;
   QActionGroup* ViewGroup = nullptr;
-  ViewKind ShownView = ViewKind::Linear;  // the view whose layout is on screen
   QAction *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr;
   QAction *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N28 = nullptr;
   QAction *N31 = nullptr, *N32 = nullptr, *N35 = nullptr;
@@ -169,7 +168,7 @@ class TForm1 : public QMainWindow {
   // a selection stretched over the chart (no count among them gives zeros).
   int ComputeRangeStatistics(int firstRow, int lastRow, bool selection = false);
   // What the views show, as last computed.
-  const MeasurementAnalysis& Analysis() const { return m_analysis; }
+  const MeasurementAnalysis& Analysis() const;
   void FillLinearChart();
   void ScrollBar7Change();  // record navigator: its scroll bar
   // The navigator while the grid holds no measurements: no record, no range.
@@ -213,6 +212,8 @@ class TForm1 : public QMainWindow {
   void FillCircularChart();
   void BuildMapSeries();
   void ViewItemClick(QAction* item);  // View > any of the eight items
+  // The view the document now shows: its axes, bars and depth, then its layout.
+  void ShowView(ViewKind view);
   // The layout of the checked view: the one place that decides it, for the View
   // items, the window's resize and the start-up alike.
   void LayoutShownView();
@@ -454,12 +455,13 @@ class TForm1 : public QMainWindow {
   friend class ViewRebuild;
   MeasurementOptions measurementOptions() const;
   void Analyse(AnalysisRequest request);
+  // The analysis the charts last drew (kept by ViewRebuild).
+  MeasurementAnalysis& analysis();
   void DrawStatistics();
   void DrawLinearChart();
   void DrawCircularChart();
   void DrawMapSeries();
   void DrawRecordDisplay();
-  MeasurementAnalysis m_analysis;
 
   Prompts& m_prompts;
   Clock& m_clock;

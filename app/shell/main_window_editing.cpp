@@ -263,7 +263,7 @@ void TForm1::AfterCountEdit(const CountEdit& edit)
 {
   if (!edit.changed)
     return;
-  const int records = m_analysis.records + edit.recordsDelta;
+  const int records = analysis().records + edit.recordsDelta;
   setNavigatorMaximum(*this, records);
   showRecordsCount(*this, records);
   rebuild().afterEdit();

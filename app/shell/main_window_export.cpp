@@ -322,7 +322,7 @@ QImage TForm1::surfacePicture(TForm1& f)
   const auto print = [surface] { return surface->picture(ReportPicturePixels(surface->size())); };
   if (f.Chart3->view3D())
     return waitUntilDrawable(surface) ? print() : QImage();
-  const ViewKind shown = f.ShownView;
+  const ViewKind shown = f.document().options().view;
   f.viewAction(ViewInfo(shown).partner.value_or(ViewKind::SurfaceCustom))->trigger();
   QImage image;
   if (waitUntilDrawable(surface))
@@ -459,7 +459,8 @@ void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 
 void TForm1::RefreshStatisticsToolTip()
 {
-  UpdateStatisticsToolTip(m_analysis.statisticsFirstRow, m_analysis.statisticsLastRow);
+  UpdateStatisticsToolTip(analysis().statisticsFirstRow,
+                          analysis().statisticsLastRow);
 }
 
 bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& people, QString* error)
@@ -482,14 +483,14 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   QVector<ReportFigure> figures;
   figures.append({QStringLiteral("Linear chart"), Chart1, false, false, {}});
   figures.append({QStringLiteral("Circular chart"), Chart2, true, true, {}});
-  const ViewKind shown = ShownView;
+  const ViewKind shown = document().options().view;
   if (ViewInfo(checkedView()).isMap()) {
     const QImage surface = surfacePicture(*this);
     // The contour plot is drawn as vectors while the PDF is written, in the
     // layout of its own view.
     const ViewEntry& view = ViewInfo(shown);
     const ViewKind contourView = view.is3D ? view.partner.value_or(shown) : shown;
-    if (ShownView != contourView) {
+    if (document().options().view != contourView) {
       viewAction(contourView)->trigger();
       QCoreApplication::processEvents();
     }
@@ -503,7 +504,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
         {mapCaption(*this, QStringLiteral("3D surface")), nullptr, false, false, surface});
   }
   const bool written = WriteReportPdf(path, text, figures, error);
-  if (ShownView != shown)
+  if (document().options().view != shown)
     viewAction(shown)->trigger();
   return written;
 }

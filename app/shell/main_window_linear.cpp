@@ -156,7 +156,7 @@ void TForm1::ScrollGridToRecord()
 {
   // Only a record the navigator moved to: an edit redraws its record in place
   // and leaves the grid where the user works.
-  const int firstRow = m_analysis.record ? m_analysis.record->first : 0;
+  const int firstRow = analysis().record ? analysis().record->first : 0;
   if (!N35->isChecked() || !ScrollBar7->isEnabledTo(this) || !document().hasMeasurements() ||
       firstRow < 1)
     return;
@@ -286,13 +286,14 @@ int TForm1::ComputeRangeStatistics(int firstRow, int lastRow, bool selection)
   request.selection = selection;
   Analyse(request);
   DrawStatistics();
-  return m_analysis.statistics.records;
+  return analysis().statistics.records;
 }
 
 void TForm1::DrawStatistics()
 {
-  SetStatisticsLabel(m_analysis.statisticsLabel);
-  UpdateStatisticsToolTip(m_analysis.statisticsFirstRow, m_analysis.statisticsLastRow);
+  SetStatisticsLabel(analysis().statisticsLabel);
+  UpdateStatisticsToolTip(analysis().statisticsFirstRow,
+                          analysis().statisticsLastRow);
 }
 
 void TForm1::FillLinearChart()
@@ -305,7 +306,7 @@ void TForm1::FillLinearChart()
 
 void TForm1::DrawLinearChart()
 {
-  const LinearFill& fill = m_analysis.linear;
+  const LinearFill& fill = analysis().linear;
   LinearSeries(SelectionSeries)->clear();
   toSeries(LinearSeries(LineSeries), fill.line);
   toSeries(LinearSeries(DotSeries), fill.dots);
@@ -345,9 +346,9 @@ void TForm1::ScrollBar7Change()
 
 void TForm1::DrawRecordDisplay()
 {
-  if (!m_analysis.record)
+  if (!analysis().record)
     return;
-  const RecordDisplay& d = *m_analysis.record;
+  const RecordDisplay& d = *analysis().record;
   SetStatisticsLabel(d.labelText);
   Chart1->bottomAxis().setRange(d.bottomAxis.min, d.bottomAxis.max);
   Panel23->setCaption(d.panel23);
@@ -377,7 +378,7 @@ void TForm1::N35Click()
         AnalysisRequest request;
         request.parts = LinearPart;
         Analyse(request);
-        toSeries(LinearSeries(AverageSeries), m_analysis.linear.average);
+        toSeries(LinearSeries(AverageSeries), analysis().linear.average);
       }
       if (ScrollBar7->value() == 1)
         ScrollBar7Change();
@@ -391,7 +392,7 @@ void TForm1::N35Click()
   if (document().hasMeasurements()) {
     ComputeRangeStatistics(2, rows - 1);
   } else {
-    m_analysis = MeasurementAnalysis();
+    analysis() = MeasurementAnalysis();
     SetStatisticsLabel(StatisticsLabelText(0.0, 0.0, 0.0, false, stressLaw()));
   }
   // Refill only from measurements: in file-list mode the grid holds the

@@ -201,11 +201,12 @@ void TForm1::BuildMapSeries()
 
 void TForm1::DrawMapSeries()
 {
-  const MapSeries& map = m_analysis.map;
+  const MapSeries& map = analysis().map;
   QVector<QColor> colors;
   for (const ContourLevel& level : map.levels)
     colors.push_back(colorFromBgr(level.color));
-  Chart3->contour()->setContours(m_analysis.contours, std::move(colors), m_analysis.contourLabels);
+  Chart3->contour()->setContours(analysis().contours, std::move(colors),
+                                 analysis().contourLabels);
   Chart3->contour()->leftAxis().setMinimum(0);
 
   SurfaceChart* surface = Chart3->surface();
@@ -220,7 +221,7 @@ void TForm1::applySurfaceLook()
 {
   SurfaceLook look;
   look.colors = {Panel5->color(), Panel15->color(), Panel6->color()};
-  look.steps = SurfacePalette(m_analysis.map.values, look.colors);
+  look.steps = SurfacePalette(analysis().map.values, look.colors);
   look.smooth = N8->isChecked();
   look.transparencyPercent = G1->isChecked() ? TransparentPercent : 0;
   Chart3->surface()->setLook(look);

@@ -45,12 +45,14 @@ QAction* TForm1::viewAction(ViewKind view) const
 void TForm1::ViewItemClick(QAction* item)
 {
   // The items form one radio group: clicking the view already shown changes
-  // nothing, so one view is always selected.
+  // nothing (the document tells only of another view), so one view is always
+  // selected.
   item->setChecked(true);
-  const ViewKind kind = item->data().value<ViewKind>();
-  if (kind == ShownView)
-    return;
-  ShownView = kind;
+  document().setView(item->data().value<ViewKind>());
+}
+
+void TForm1::ShowView(ViewKind kind)
+{
   const ViewEntry& view = ViewInfo(kind);
   ContourChart* contour = Chart3->contour();
   SurfaceChart* surface = Chart3->surface();
@@ -90,7 +92,7 @@ void TForm1::FillCircularChart()
 
 void TForm1::DrawCircularChart()
 {
-  const CircularChart& c = m_analysis.circular;
+  const CircularChart& c = analysis().circular;
   ChartSeries* values = CircularSeries(ValueSeries);
   ChartSeries* means = CircularSeries(MeanSeries);
   values->clear();

@@ -20,7 +20,7 @@ MeasurementOptions TForm1::measurementOptions() const
 void TForm1::Analyse(AnalysisRequest request)
 {
   request.record = ScrollBar7->value();
-  UpdateAnalysis(m_analysis, grid(), measurementOptions(), request);
+  UpdateAnalysis(analysis(), grid(), measurementOptions(), request);
 }
 
 namespace {
@@ -46,7 +46,7 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   whole.statisticsFirstRow = 2;
   whole.statisticsLastRow = grid.RowCount() - 1;
   f.Analyse(whole);
-  const int records = f.m_analysis.records;
+  const int records = m_analysis.records;
   f.DrawStatistics();
 
   f.Chart1->undoZoom();
@@ -111,9 +111,8 @@ void ViewRebuild::afterStressOption()
     return;
   // The label is rewritten in the new unit at once from the figures last
   // shown; an MPa label must never stay over an mT chart.
-  m_form.SetStatisticsLabel(StatisticsLabelText(m_form.m_analysis.shownStatistics(),
-                                                m_form.Converttostress1->isChecked(),
-                                                m_form.stressLaw()));
+  m_form.SetStatisticsLabel(StatisticsLabelText(
+      m_analysis.shownStatistics(), m_form.Converttostress1->isChecked(), m_form.stressLaw()));
   m_form.RefreshStatisticsToolTip();
   drawCharts();
   if (m_form.N35->isChecked())
@@ -127,7 +126,7 @@ void ViewRebuild::afterStressItem()
     return;
   drawCharts();
   if (f.Converttostress1->isChecked())
-    f.SetStatisticsLabel(StatisticsLabelText(f.m_analysis.shownStatistics(), true, f.stressLaw()));
+    f.SetStatisticsLabel(StatisticsLabelText(m_analysis.shownStatistics(), true, f.stressLaw()));
   f.RefreshStatisticsToolTip();
   if (f.N35->isChecked())
     f.ScrollBar7Change();
@@ -157,7 +156,7 @@ void ViewRebuild::leaveMeasurementMode()
   // the grid shows no list but the connected instrument's.
   TForm1& f = m_form;
   f.ClearViews();
-  f.m_analysis = MeasurementAnalysis();
+  m_analysis = MeasurementAnalysis();
   f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();
@@ -172,4 +171,14 @@ void ViewRebuild::leaveMeasurementMode()
 void ViewRebuild::formClosing()
 {
   m_form.StoreSettingsFile();
+}
+
+const MeasurementAnalysis& TForm1::Analysis() const
+{
+  return m_rebuild->analysis();
+}
+
+MeasurementAnalysis& TForm1::analysis()
+{
+  return m_rebuild->analysis();
 }

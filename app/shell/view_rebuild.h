@@ -4,6 +4,8 @@
 // option, a stress item or an edit. Handlers call these; they never repeat the
 // order themselves.
 
+#include "analysis/measurement_analysis.h"
+
 #include <QString>
 
 class TForm1;
@@ -11,6 +13,9 @@ class TForm1;
 class ViewRebuild {
  public:
   explicit ViewRebuild(TForm1& form) : m_form(form) {}
+
+  // What the views show, as last computed: the charts draw it.
+  MeasurementAnalysis& analysis() { return m_analysis; }
 
   // After a loader has filled the grid: statistics, charts, map, navigator.
   void enterMeasurementMode(const QString& statusText, bool fromFile);
@@ -39,4 +44,5 @@ class ViewRebuild {
   // The linear chart, the circular chart and the map, recomputed and drawn.
   void drawCharts();
   TForm1& m_form;
+  MeasurementAnalysis m_analysis;
 };

@@ -40,6 +40,10 @@ QStringList names(const QVector<instrument::FileEntry>& files)
 
 }  // namespace
 
+// How long a probe waits for the simulator, another process, to begin an
+// answer; only the silent line costs it.
+constexpr int SlowAnswerMs = 1000;
+
 class TestInstrumentSession : public QObject {
   Q_OBJECT
 
@@ -99,6 +103,7 @@ class TestInstrumentSession : public QObject {
   {
     m_session = std::make_unique<InstrumentSession>(m_clock);
     m_clock.port = &s().port();
+    m_clock.firstAnswerWaitMs = 0;
   }
   void cleanup()
   {
@@ -177,6 +182,8 @@ class TestInstrumentSession : public QObject {
   // The clocks are set to the computer's time: the probe after reads it back.
   void clockSetting()
   {
+    // The probes wait for the simulator's answers, however busy the machine.
+    m_clock.firstAnswerWaitMs = SlowAnswerMs;
     startSim();
     DeviceListModel list;
     s().probe(list, {m_sim->path()});
@@ -255,6 +262,8 @@ class TestInstrumentSession : public QObject {
   // instrument, a silent line, a missing device; and what may be done with it.
   void deviceListStatuses()
   {
+    // The probes wait for the simulator's answers, however busy the machine.
+    m_clock.firstAnswerWaitMs = SlowAnswerMs;
     startSim();
     auto silent = newTerminal();
     const QString missing = QStringLiteral("/nonexistent/ttyUSB9");

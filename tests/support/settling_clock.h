@@ -8,12 +8,18 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 // Fixed time; a pause lasts until the answer has stopped growing, at most as
 // long as asked (the whole pause only for an instrument that stays silent).
 class SettlingClock : public FixedClock {
  public:
   using FixedClock::FixedClock;
   TCustomComPort* port = nullptr;
+  // An instrument in another process may be slow to start its answer on a
+  // busy machine: an answer not yet begun is waited for this long (0: the
+  // pause asked for). Only an instrument that stays silent costs the wait.
+  int firstAnswerWaitMs = 0;
   // Time passes without waiting for anything (an instrument's silence).
   void advance(int ms) { FixedClock::sleep(ms); }
   void sleep(int ms) override
@@ -23,7 +29,8 @@ class SettlingClock : public FixedClock {
     waited.start();
     int queued = 0;
     qint64 lastGrowth = 0;
-    while (waited.elapsed() < ms && port != nullptr && port->Connected()) {
+    const int limit = std::max(ms, firstAnswerWaitMs);
+    while (waited.elapsed() < limit && port != nullptr && port->Connected()) {
       const int now = port->QueuedInputCount();
       if (now != queued) {
         queued = now;
