@@ -102,10 +102,23 @@ void TForm1::connectDocument()
   connect(&m_document, &MeasurementDocument::viewChanged, this, &TForm1::ShowView);
   connect(&m_document, &MeasurementDocument::changedFlagChanged, this, &TForm1::ShowCaption);
   connect(&m_document, &MeasurementDocument::modeChanged, this, &TForm1::ShowCaption);
+  connect(&m_document, &MeasurementDocument::modeChanged, this, &TForm1::ShowMode);
   connect(&m_document, &MeasurementDocument::marksChanged, this, &TForm1::DrawSelectionMarks);
   // A document that comes with options of its own is shown with them.
   ShowOptions();
   ShowCaption();
+  ShowMode();
+}
+
+void TForm1::ShowMode()
+{
+  // Only counts have the counts' menu, a range to select and something to
+  // save: a file list saved would be written as counts. A download under way
+  // keeps the list's look until its counts are in the document.
+  const bool counts = m_document.hasMeasurements();
+  StringGrid1->setPopupMenu(counts ? PopupMenu1 : PopupMenu2);
+  grid().setRangeSelect(counts);
+  N13->setEnabled(counts);
 }
 
 void TForm1::ShowCaption()
@@ -178,7 +191,6 @@ void TForm1::createMenus()
   N13 = MainFile->addMenu(QStringLiteral("&Save..."));
   N131 = N13->addAction(QStringLiteral("&All data"));
   N132 = N13->addAction(QStringLiteral("&Only visible data"));
-  N13->setEnabled(false);
   N14 = MainFile->addAction(QStringLiteral("E&xit"));
   N12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   N131->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -247,7 +259,6 @@ void TForm1::createPopupMenus()
   MenuItem22 = PopupMenu2->addAction(QStringLiteral("&Delete file"));
   MenuItem22->setShortcut(QKeySequence(Qt::Key_Delete));
   MenuItem23 = PopupMenu2->addAction(QStringLiteral("Delete &all"));
-  StringGrid1->setPopupMenu(PopupMenu2);
 }
 
 void TForm1::createChartOverlays()
@@ -333,7 +344,7 @@ void TForm1::connectHandlers()
   connect(MenuItem23, &QAction::triggered, this, &TForm1::MenuItem23Click);
   connect(StringGrid1, &StringGridView::rowActivated, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &StringGridView::deletePressed, this, [this] {
-    if (StringGrid1->popupMenu() == PopupMenu2)
+    if (!document().hasMeasurements())
       MenuItem22Click();
   });
   connect(ScrollBar7, &QScrollBar::valueChanged, this, &TForm1::ScrollBar7Change);

@@ -405,10 +405,12 @@ class TForm1 : public QMainWindow {
 
  private:
   // The window shows the document: its options on the menus and bars, its
-  // changed mark in the caption, its marks on the linear chart.
+  // changed mark in the caption, its marks on the linear chart, its mode in
+  // the grid's menu, its selection and "Save...".
   void connectDocument();
   void ShowOptions();
   void ShowCaption();
+  void ShowMode();
   void DrawSelectionMarks();
   MeasurementDocument& m_document;
 

@@ -20,10 +20,6 @@ void TForm1::N11Click()
   const QString failure = m_session->reopen();
   if (!failure.isEmpty())
     prompts().message(failure, QStringLiteral("Connect to device"), Prompts::Icon::Error);
-  // Only file-list rows must not be saved; measurements, edited or not, can
-  // be saved whatever the dialog does.
-  if (!document().hasMeasurements() || !GridHoldsData())
-    N13->setEnabled(false);
   Form3->Timer1->start();
 }
 

@@ -47,15 +47,11 @@ namespace {
 
 std::function<void()> TForm1::windowAsItIs(TForm1& f)
 {
-  QMenu* popup = f.StringGrid1->popupMenu();
-  const bool rangeSelect = f.grid().rangeSelect();
-  const bool saveEnabled = f.N13->isEnabled();
+  // The grid's menu, selection and "Save..." show the document's mode, which
+  // a failed request leaves as it was.
   const bool gridEnabled = f.StringGrid1->isEnabled();
   const QString status = f.StatusBar1->currentMessage();
-  return [&f, popup, rangeSelect, saveEnabled, gridEnabled, status] {
-    f.StringGrid1->setPopupMenu(popup);
-    f.grid().setRangeSelect(rangeSelect);
-    f.N13->setEnabled(saveEnabled);
+  return [&f, gridEnabled, status] {
     f.StringGrid1->setEnabled(gridEnabled);
     f.StatusBar1->showMessage(status);
   };
@@ -70,15 +66,11 @@ void TForm1::showListing(TForm1& f, const QVector<instrument::FileEntry>& files,
   for (qsizetype i = 0; i < files.size(); ++i)
     rows[i + 1].cell = {files[i].name, files[i].size};
   f.SetStatisticsLabel(QString());
-  // File-list rows are no measurements: saving them would write them as counts.
-  f.N13->setEnabled(false);
   if (fileListLook)
     rows[0].cell = {FileNameHeader, SizeHeader};
   f.grid().replaceRows(rows);
-  if (fileListLook) {
-    f.StringGrid1->setPopupMenu(f.PopupMenu2);
+  if (fileListLook)
     f.StatusBar1->showMessage(connectedStatus(f));
-  }
   if (enableGrid)
     f.StringGrid1->setEnabled(true);
 }
@@ -227,9 +219,6 @@ void TForm1::StringGrid1DblClick()
     if (!m_session->requestFile(name, grid().cell(row, 1)))
       return;
     StatusBar1->showMessage(LoadingStatus);
-    StringGrid1->setPopupMenu(PopupMenu1);
-    grid().setRangeSelect(true);
-    N13->setEnabled(true);
     return;
   }
   // In measurement mode only the return row does something: a count row of a

@@ -76,8 +76,6 @@ void TForm1::N12Click()
   if (!MayDiscardMeasurements())
     return;
   OpenDialog1.InitialDir = ProgramFolder::dataFolder();
-  if (!document().hasMeasurements())
-    N13->setEnabled(false);
   const auto path = prompts().openFile(
       {QStringLiteral("Open file"), OpenDialog1.InitialDir, QString(), CsvFilter});
   if (!path || !QFileInfo::exists(*path))

@@ -57,8 +57,6 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
 
   f.Chart1->bottomAxis().setRange(0, grid.RowCount() <= 101 ? 100 : grid.RowCount() - 1);
 
-  grid.setRangeSelect(true);
-
   f.StatusBar1->showMessage(statusText);
 
   f.ScrollBar7->setEnabled(true);
@@ -67,12 +65,8 @@ void ViewRebuild::enterMeasurementMode(const QString& statusText, bool fromFile)
   f.ScrollBar7->setMaximum(records);
   f.ScrollBar7->setValue(1);
 
-  f.N13->setEnabled(true);
-
-  if (fromFile) {
+  if (fromFile)
     grid.setRowHidden(1, true);
-    f.StringGrid1->setPopupMenu(f.PopupMenu1);
-  }
 
   if (f.N35->isChecked()) {
     f.ScrollBar7->setValue(1);
@@ -163,9 +157,7 @@ void ViewRebuild::leaveMeasurementMode()
   f.SetStatisticsLabel(QString());
   f.Label2->setToolTip(QString());
   f.StatusBar1->clearMessage();
-  f.StringGrid1->setPopupMenu(f.PopupMenu2);
   f.document().showFileList();
-  f.N13->setEnabled(false);
 }
 
 void ViewRebuild::formClosing()

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -58,6 +59,19 @@ QStringList allCells(const MeasurementGrid& grid)
 }
 
 using Sim = SimProcess;
+
+// The grid's menu, its range selection and "Save..." show the document's
+// mode: the counts' look with measurements, the file list's otherwise.
+void verifyLookOf(WindowUnderTest& w, DocumentMode mode)
+{
+  QCOMPARE(w.document().mode(), mode);
+  const bool counts = mode == DocumentMode::Measurements;
+  QCOMPARE(w.StringGrid1->popupMenu(), counts ? w.PopupMenu1 : w.PopupMenu2);
+  QCOMPARE(w.Grid.rangeSelect(), counts);
+  QCOMPARE(w.StringGrid1->selectionMode(),
+           counts ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+  QCOMPARE(w.N13->isEnabled(), counts);
+}
 
 // What the probe finds of an instrument that answers on `port`.
 PortProbeResult instrumentFound(const QString& device, const QString& port)
@@ -273,6 +287,69 @@ class TestFileExchangeWindow : public QObject {
     QCOMPARE(m_sim->logged(QStringLiteral("6 delete")), 3);
     QVERIFY(f().StringGrid1->isEnabled());
     QCOMPARE(int(f().session().dialogueState()), 2);
+  }
+
+  // Whatever brings counts in or takes them away, the look changes with the
+  // document's mode and only then: a download under way still shows the list.
+  void theLookFollowsTheMode()
+  {
+    startSim();
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      DocumentMode mode;
+    };
+    const auto listOfThree = [&] {
+      QTRY_COMPARE(f().Grid.RowCount(), 4);
+      QCOMPARE(f().Grid.cell(0, 0), FileNameHeader);
+    };
+    const Step steps[] = {
+        {"start", [] {}, DocumentMode::Empty},
+        {"Connect",
+         [&] {
+           connectInstrument();
+           listOfThree();
+         },
+         DocumentMode::FileList},
+        {"download requested",
+         [&] {
+           activate(1);
+           QVERIFY(f().session().exchange().underWay());
+           QVERIFY(f().Grid.isFileListHeader());
+         },
+         DocumentMode::FileList},
+        {"download in", [&] { QTRY_COMPARE(f().Grid.cell(0, 0), QStringLiteral(" Time")); },
+         DocumentMode::Measurements},
+        {"Return",
+         [&] {
+           activate(1);
+           listOfThree();
+         },
+         DocumentMode::FileList},
+        {"file opened", [&] { f().openFile(QStringLiteral(RZ37M_FIXTURES "/hand_written.csv")); },
+         DocumentMode::Measurements},
+        // Opening the file ended the link: Connect makes it anew.
+        {"Connect over the file",
+         [&] {
+           pressConnect();
+           listOfThree();
+         },
+         DocumentMode::FileList},
+        {"Disconnect",
+         [&] {
+           pressConnect();
+           QVERIFY(!f().session().port().Connected());
+           QVERIFY(f().Grid.cell(1, 0).isEmpty());
+         },
+         DocumentMode::FileList},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      verifyLookOf(f(), step.mode);
+      if (QTest::currentTestFailed())
+        QFAIL(step.what);
+    }
+    QVERIFY2(m_prompts.messages.isEmpty(), qPrintable(m_prompts.messages.join('\n')));
   }
 
   // An answer that stops short: the grid and status come back as they were
@@ -563,6 +640,43 @@ class TestCraftedAnswers : public QObject {
     QVERIFY(!m_form->document().hasMeasurements());
     QVERIFY(!m_form->session().exchange().underWay());
     QCOMPARE(m_form->StringGrid1->popupMenu(), m_form->PopupMenu2);
+  }
+
+  // A download keeps the file list's look while it is under way; one that
+  // fails leaves it, and only counts that arrive bring the counts' look.
+  void aDownloadShowsTheListUntilItsCounts_data()
+  {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("the counts") << instrument::toWire(instrument::buildContentAnswer(
+                                       "ZERO     .DAT", {{{"12:30:05", "05.43"}}}))
+                                << true;
+    QTest::newRow("a damaged count")
+        << instrument::toWire(instrument::buildContentAnswer(
+               "ZERO     .DAT", {{{"12:30:05", "05.43"}, {"12:30:06", "0x.?3"}}}))
+        << false;
+    QTest::newRow("silence") << QByteArray() << false;
+  }
+  void aDownloadShowsTheListUntilItsCounts()
+  {
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, counts);
+    listFile(QStringLiteral("0,200"));
+    verifyLookOf(*m_form, DocumentMode::Empty);
+    m_form->activateGridRow(m_form->StringGrid1->currentGridRow());
+    QCOMPARE(m_pty.readFor(15, 2000), QByteArray("5ZERO     .DAT\r"));
+    QVERIFY(m_form->session().exchange().underWay());
+    verifyLookOf(*m_form, DocumentMode::Empty);
+
+    if (answer.isEmpty()) {
+      m_clock.sleep(FileExchange::SilenceLimitMs);
+      QVERIFY(m_form->session().exchange().checkSilence());
+    } else {
+      QVERIFY(m_pty.writeAll(answer, 2000));
+    }
+    QTRY_VERIFY(!m_form->session().exchange().underWay());
+    QCOMPARE(m_prompts.messages.size(), counts ? 0 : 1);
+    verifyLookOf(*m_form, counts ? DocumentMode::Measurements : DocumentMode::Empty);
   }
 
   // A content answer with a count that is no number never reaches the grid.
