@@ -15,6 +15,8 @@ class TestRz37mTool : public QObject {
   void commands();
   void edit_data();
   void edit();
+  void drawingProgramMissing();
+  void linksNoWindowLibrary();
 
  private:
   QTemporaryDir m_dir;
@@ -289,6 +291,48 @@ void TestRz37mTool::edit()
   if (written != "-")
     QCOMPARE(fileBytes(output), written);
   QCOMPARE(fileBytes(input), before);  // the input is never touched
+}
+
+// picture and report are drawn by the program beside the tool; a tool copied
+// alone says which program it looked for and where, and writes nothing.
+void TestRz37mTool::drawingProgramMissing()
+{
+  QTemporaryDir alone;
+  QVERIFY(alone.isValid());
+  const QString tool = alone.filePath("rz37m-tool");
+  QVERIFY(QFile::copy(QStringLiteral(RZ37M_BIN_DIR "/rz37m-tool"), tool));
+  const QString picture = m_dir.filePath("picture.png");
+  const QString report = m_dir.filePath("report.pdf");
+  const QList<QStringList> commands{
+      {"picture", m_dir.filePath("two.csv"), picture, "--view", "linear"},
+      {"report", m_dir.filePath("two.csv"), report, "--title", "T"}};
+  for (const QStringList& args : commands) {
+    QProcess run;
+    run.start(tool, args);
+    QVERIFY(run.waitForFinished(20000));
+    const QString stdErr = QString::fromUtf8(run.readAllStandardError());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.readAllStandardOutput(), QByteArray());
+    QVERIFY2(stdErr.contains("rz37m-tool-draw") && stdErr.contains(alone.path()),
+             qPrintable(stdErr));
+    QCOMPARE(stdErr.count(u'\n'), 1);
+  }
+  QVERIFY(!QFile::exists(picture));
+  QVERIFY(!QFile::exists(report));
+}
+
+// The commands that draw nothing start with the core library alone.
+void TestRz37mTool::linksNoWindowLibrary()
+{
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {QStringLiteral(RZ37M_BIN_DIR "/rz37m-tool")});
+  QVERIFY(ldd.waitForFinished(20000));
+  QCOMPARE(ldd.exitCode(), 0);
+  const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+  QVERIFY2(libraries.contains("libQt6Core"), qPrintable(libraries));
+  for (const char* window : {"libQt6Gui", "libQt6Widgets", "QCustomPlot", "DataVisualization"})
+    QVERIFY2(!libraries.contains(window), qPrintable(libraries));
 }
 
 QTEST_GUILESS_MAIN(TestRz37mTool)

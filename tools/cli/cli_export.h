@@ -43,5 +43,6 @@ QString exportUsage();
 // Runs a parsed command (the first argument is the command); the exit status.
 int runExportCommand(int argc, char** argv);
 
-// picture and report: drawn by the window's own chart code, off screen.
+// picture and report: drawn by the window's own chart code, off screen, in
+// rz37m-tool-draw; rz37m-tool runs that program with the same arguments.
 int runRenderedCommand(const ExportCliOptions& o, int argc, char** argv);

@@ -15,7 +15,8 @@
 int main(int argc, char* argv[])
 {
   ignoreFileSizeSignal();
-  // The export commands make their own application object (a window one for pictures).
+  // The export commands make their own application object; picture and report
+  // hand over to the drawing program beside this one.
   if (argc > 1 && isExportCommand(QString::fromLocal8Bit(argv[1])))
     return runExportCommand(argc, argv);
   QCoreApplication app(argc, argv);
