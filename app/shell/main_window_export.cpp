@@ -459,8 +459,7 @@ void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 
 void TForm1::RefreshStatisticsToolTip()
 {
-  UpdateStatisticsToolTip(analysis().statisticsFirstRow,
-                          analysis().statisticsLastRow);
+  UpdateStatisticsToolTip(analysis().statisticsFirstRow, analysis().statisticsLastRow);
 }
 
 bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& people, QString* error)

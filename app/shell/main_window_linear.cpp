@@ -292,8 +292,7 @@ int TForm1::ComputeRangeStatistics(int firstRow, int lastRow, bool selection)
 void TForm1::DrawStatistics()
 {
   SetStatisticsLabel(analysis().statisticsLabel);
-  UpdateStatisticsToolTip(analysis().statisticsFirstRow,
-                          analysis().statisticsLastRow);
+  UpdateStatisticsToolTip(analysis().statisticsFirstRow, analysis().statisticsLastRow);
 }
 
 void TForm1::FillLinearChart()

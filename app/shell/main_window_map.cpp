@@ -205,8 +205,7 @@ void TForm1::DrawMapSeries()
   QVector<QColor> colors;
   for (const ContourLevel& level : map.levels)
     colors.push_back(colorFromBgr(level.color));
-  Chart3->contour()->setContours(analysis().contours, std::move(colors),
-                                 analysis().contourLabels);
+  Chart3->contour()->setContours(analysis().contours, std::move(colors), analysis().contourLabels);
   Chart3->contour()->leftAxis().setMinimum(0);
 
   SurfaceChart* surface = Chart3->surface();
