@@ -15,6 +15,7 @@
 #include "device/instrument_session.h"
 #include "export/report_settings.h"
 #include "shell/file_dialog.h"
+#include "shell/main_window_controls.h"
 
 #include <QMainWindow>
 
@@ -31,23 +32,10 @@ using InstrumentSessionFailure = InstrumentSession::Failure;
 struct XlsSeries;
 enum class PictureFormat;
 class ChartSeries;
-class LinearChart;
-class MapChart;
-class PolarChart;
 class Clock;
 class FileExchange;
 class InstrumentSession;
 class Prompts;
-class QAction;
-class QActionGroup;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QScrollBar;
-class QStatusBar;
-class StringGridView;
-class TPanel;
 class TComPort;
 class TForm2;
 class TForm3;

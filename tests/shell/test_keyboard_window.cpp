@@ -144,12 +144,7 @@ void TestKeyboardWindow::download(const QStringList& cells)
   QString error;
   QVERIFY2(m_pty->open(&error), qPrintable(error));
   TForm3& dialog = *f.Form3();
-  PortProbeResult found;
-  found.device = QStringLiteral(" RZ-37m  SN00417");
-  found.port = m_pty->terminalPath();
-  found.clock = QStringLiteral("03.03.2024  09:05:07");
-  found.clockAnswered = true;
-  dialog.devices().setResult(0, found);
+  f.listInstrument(m_pty->terminalPath());
   dialog.StringGrid1->setCurrentCell(0, 0);
   dialog.Button1->click();
   QCOMPARE(m_pty->readFor(1, 2000), QByteArray("4"));

@@ -184,12 +184,7 @@ class TestMainWindow : public QObject {
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--files"), memory}));
     f.session().port().setBaudRate(br115200);  // as the device list's probe leaves it
-    PortProbeResult found;
-    found.device = QStringLiteral(" RZ-37m  SN00417");
-    found.port = sim.path();
-    found.clock = QStringLiteral("10.12.2026  10:00:00");
-    found.clockAnswered = true;
-    f.Form3()->devices().setResult(0, found);
+    f.listInstrument(sim.path(), QStringLiteral("10.12.2026  10:00:00"));
     f.Form3()->StringGrid1->setCurrentCell(0, 0);
     f.Form3()->StringGrid1SelectCell(1);
     f.Form3()->Button1->click();  // Connect

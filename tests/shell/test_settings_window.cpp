@@ -191,12 +191,7 @@ void TestSettingsWindow::installedSettingsShowNoRecordWithoutData()
   const QString port = QStringLiteral("/dev/ttyUSB0");
   f.session().adopt(port);
   TForm3& devices = *f.Form3();
-  PortProbeResult found;
-  found.device = QStringLiteral(" RZ-37m  SN00417");
-  found.port = port;
-  found.clock = QStringLiteral("03.03.2024  09:05:07");
-  found.clockAnswered = true;
-  devices.devices().setResult(0, found);
+  f.listInstrument(port);
   // The row in focus read again, as after the list's refresh.
   devices.StringGrid1->setCurrentCell(0, 0);
   devices.StringGrid1SelectCell(1);

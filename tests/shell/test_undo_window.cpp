@@ -101,12 +101,7 @@ class TestUndoWindow : public QObject {
     QString error;
     QVERIFY2(m_pty->open(&error), qPrintable(error));
     TForm3& dialog = *f().Form3();
-    PortProbeResult found;
-    found.device = QStringLiteral(" RZ-37m  SN00417");
-    found.port = m_pty->terminalPath();
-    found.clock = QStringLiteral("03.03.2024  09:05:07");
-    found.clockAnswered = true;
-    dialog.devices().setResult(0, found);
+    f().listInstrument(m_pty->terminalPath());
     dialog.StringGrid1->setCurrentCell(0, 0);
     QCOMPARE(dialog.Button1->text(), QStringLiteral("Connect"));
     m_window.prompts.questionAnswers << Prompts::Answer::Discard;

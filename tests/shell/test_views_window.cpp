@@ -267,12 +267,7 @@ void TestViewsWindow::leavingMeasurementsEmptiesTheMapViews()
   QString error;
   QVERIFY2(pty.open(&error), qPrintable(error));
   TForm3& dialog = *f.Form3();
-  PortProbeResult found;
-  found.device = QStringLiteral(" RZ-37m  SN00417");
-  found.port = pty.terminalPath();
-  found.clock = QStringLiteral("03.03.2024  09:05:07");
-  found.clockAnswered = true;
-  dialog.devices().setResult(0, found);
+  f.listInstrument(pty.terminalPath());
   dialog.StringGrid1->setCurrentCell(0, 0);
   dialog.Button1->click();
   QCOMPARE(pty.readFor(1, 2000), QByteArray("4"));

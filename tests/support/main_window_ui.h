@@ -6,6 +6,7 @@
 #include "analysis/view_options.h"
 #include "charts/chart.h"
 #include "data/measurement_document.h"
+#include "device/device_probe.h"
 #include "device/instrument_session.h"
 #include "shell/about_window.h"
 #include "shell/device_dialog.h"
@@ -91,6 +92,19 @@ class WindowUnderTest : public MainWindowUi {
     Q_EMIT StringGrid1->rowActivated(row);
   }
   void openFile(const QString& path) { Windows.openFile(path); }
+
+  // The device dialog's first row: an RZ-37m on port, as the device list's
+  // probe finds one (its clock read as clockText), ready for Connect.
+  void listInstrument(const QString& port,
+                      const QString& clockText = QStringLiteral("03.03.2024  09:05:07"))
+  {
+    PortProbeResult found;
+    found.device = QStringLiteral(" RZ-37m  SN00417");
+    found.port = port;
+    found.clock = clockText;
+    found.clockAnswered = true;
+    Form3()->devices().setResult(0, found);
+  }
 
   // The view of the checked View item (each item carries its view), and the
   // item of a view.
