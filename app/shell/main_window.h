@@ -374,14 +374,8 @@ class TForm1 : public QMainWindow {
   void Redo1Click();
   void UpdateEditMenu();
 
- private:
   // Settings file Config.ini beside the program: read once at start-up, each
   // setting applied by the click a user would make; written whole at close.
-  // Settings keeps what was read, so that keys without a control on the form
-  // are written back as they came.
-  ProfileSettings Settings;
-
- public:
   void ApplySettingsFile();
   bool StoreSettingsFile();
 

@@ -50,8 +50,7 @@ void TForm1::ApplySettingsFile()
     StatusBar1->showMessage(QStringLiteral("The settings file %1 could not be read (%2); the "
                                            "default settings are used.")
                                 .arg(path, reason));
-  Settings = ReadProfileSettings(profile, ProgramFolder::dataFolder());
-  const ProfileSettings& s = Settings;
+  const ProfileSettings s = ReadProfileSettings(profile, ProgramFolder::dataFolder());
 
   ApplyGraphColor(s.General);
   ApplyAverageColor(s.PolarMean);
@@ -81,7 +80,9 @@ void TForm1::ApplySettingsFile()
 
 bool TForm1::StoreSettingsFile()
 {
-  ProfileSettings s = Settings;
+  // Every setting is taken from the window; keys of the file that the program
+  // does not know are kept as the file has them.
+  ProfileSettings s;
   s.General = Panel8->color();
   s.PolarMean = Panel9->color();
   s.High = Panel6->color();
