@@ -94,8 +94,9 @@ Timing timeCommand(QApplication& app, WindowUnderTest& form, QAction* command, i
 
 void print(const char* what, Timing t)
 {
-  std::printf("%-50s %8.2f ms (target < %g ms%s), repaint %8.2f ms\n", what, t.command, TargetMs,
-              t.command < TargetMs ? "" : ", OVER", t.drawn);
+  std::printf("%-50s %8.2f ms (target < %g ms%s), repaint %8.2f ms, with the repaint %8.2f ms\n",
+              what, t.command, TargetMs, t.command < TargetMs ? "" : ", OVER", t.drawn,
+              t.command + t.drawn);
 }
 
 // Edit > Undo of "Delete count(s)" on rows top..bottom of a freshly loaded grid.

@@ -39,7 +39,14 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
   m_plot->setMouseTracking(true);
   m_plot->installEventFilter(this);
   m_plot->setBackground(backgroundBrush(m_gradient));
-  connect(m_plot, &QCustomPlot::beforeReplot, this, [this] { prepareReplot(); });
+  // Every redraw, whoever asks for it (also the drawing's own on resize),
+  // brings the chart up to date.
+  connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+    m_dirty = false;
+    m_fitStale = false;
+    ++m_drawCount;
+    prepareReplot();
+  });
 
   m_plot->addLayer(QStringLiteral("title"));
   m_title = new QCPItemText(m_plot);
@@ -162,7 +169,43 @@ void Chart::replot()
 
 void Chart::scheduleReplot()
 {
-  m_plot->replot(QCustomPlot::rpQueuedReplot);
+  m_dirty = true;
+  m_fitStale = true;
+  if (m_replotQueued)
+    return;
+  m_replotQueued = true;
+  // Many changes in one pass of the event loop give one drawing; whether the
+  // chart is on screen is decided when it runs, after the window has switched
+  // its view.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_replotQueued = false;
+        replotIfShown();
+      },
+      Qt::QueuedConnection);
+}
+
+void Chart::replotIfShown()
+{
+  if (m_dirty && m_plot->isVisible())
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::onPainted()
+{
+  // Painted before its queued redraw ran (or grabbed while hidden): the
+  // current data is drawn first.
+  if (m_dirty)
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::fitForPicture()
+{
+  if (!m_fitStale)
+    return;
+  m_fitStale = false;
+  prepareReplot();
 }
 
 QRect Chart::plotRect() const
@@ -191,6 +234,15 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
   if (watched != m_plot)
     return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::Show:
+      // Drawn once the window has laid the chart out at its new size (the
+      // drawing redraws itself on a resize) and the view has set its look.
+      if (m_dirty)
+        scheduleReplot();
+      break;
+    case QEvent::Paint:
+      onPainted();
+      break;
     case QEvent::MouseButtonPress: {
       const auto* e = static_cast<QMouseEvent*>(event);
       m_pressPos = e->position().toPoint();

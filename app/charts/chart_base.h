@@ -60,7 +60,19 @@ class Chart : public QWidget {
   bool zoomEnabled() const { return m_zoomEnabled; }
   bool isZoomed() const { return m_zoomed; }
 
-  void replot();  // redraw now (changes otherwise redraw once, on the next event loop pass)
+  // Redraw now, shown or not. Changes otherwise redraw once, on the next event
+  // loop pass, and only while the chart is on screen: a hidden chart notes that
+  // it is out of date and draws when shown (redrawing tens of thousands of
+  // points nobody sees made every edit slow).
+  void replot();
+  bool needsReplot() const { return m_dirty; }
+  // How many times the chart was drawn on screen or into a picture (the cost
+  // that hidden charts avoid; tests and benchmarks read it).
+  int drawCount() const { return m_drawCount; }
+  // Before a picture drawn straight from the data: brings what a redraw would
+  // fit to the size (tick spacing) up to date when the chart was not drawn
+  // since its last change.
+  void fitForPicture();
 
   // The plot area in widget coordinates (overlays are placed by it).
   QRect plotRect() const;
@@ -115,6 +127,8 @@ class Chart : public QWidget {
 
  private:
   void placeTitle();
+  void replotIfShown();
+  void onPainted();
   void finishDrag(const QPoint& from, const QPoint& to, Qt::MouseButton button);
   void userUndoZoom();
   void showHoverTip();
@@ -134,4 +148,11 @@ class Chart : public QWidget {
   bool m_gradient = true;
   bool m_zoomEnabled = false;
   bool m_zoomed = false;
+  bool m_dirty = true;     // data or look changed since the drawing was last made
+  bool m_fitStale = true;  // tick spacing not fitted since the last change
+  bool m_replotQueued = false;
+  mutable int m_drawCount = 0;
+
+  friend class ChartSeries;  // a series' change asks for a redraw
+  friend class ExportLook;   // the export look is drawn with the on-screen fit
 };

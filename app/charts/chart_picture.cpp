@@ -29,6 +29,8 @@ bool fail(QString* error, const QString& path, const QString& reason)
 QImage Chart::picture() const
 {
   const QSize size = this->size();
+  const_cast<Chart*>(this)->fitForPicture();
+  ++m_drawCount;
   return m_plot->toPixmap(size.width(), size.height(), 1.0)
       .toImage()
       .convertToFormat(QImage::Format_RGB32);
@@ -98,6 +100,8 @@ bool Chart::savePdf(const QString& path, QString* error)
       return fail(error, path, QStringLiteral("the PDF drawing could not be started"));
     painter.setMode(QCPPainter::pmVectorized);
     painter.setWindow(QRect(QPoint(0, 0), size));
+    fitForPicture();
+    ++m_drawCount;
     m_plot->toPainter(&painter, size.width(), size.height());
     painter.end();
   }

@@ -1,5 +1,6 @@
 #include "charts/chart_series.h"
 
+#include "charts/chart_base.h"
 #include "charts/series_plot.h"
 #include "common/formats.h"
 
@@ -53,7 +54,7 @@ void ChartSeries::add(double x, double y, const QString& label)
   m_nulls.append(false);
   m_labels.append(label);
   m_plot->appended(x, y, false);
-  m_plot->requestReplot();
+  requestReplot();
 }
 
 void ChartSeries::addNull(double x)
@@ -63,7 +64,7 @@ void ChartSeries::addNull(double x)
   m_nulls.append(true);
   m_labels.append(QString());
   m_plot->appended(x, 0.0, true);
-  m_plot->requestReplot();
+  requestReplot();
 }
 
 void ChartSeries::removeAt(int i)
@@ -163,11 +164,21 @@ int ChartSeries::nearestPoint(const QPointF& pixel, double maxDistance) const
 void ChartSeries::redrawAll()
 {
   m_plot->reload();
-  m_plot->requestReplot();
+  requestReplot();
 }
 
 void ChartSeries::restyle()
 {
   m_plot->restyle();
-  m_plot->requestReplot();
+  requestReplot();
+}
+
+void ChartSeries::requestReplot()
+{
+  // The chart decides when to draw (not while it is hidden); a series on its
+  // own asks the drawing directly.
+  if (auto* chart = qobject_cast<Chart*>(parent()))
+    chart->scheduleReplot();
+  else
+    m_plot->requestReplot();
 }

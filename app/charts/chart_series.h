@@ -69,6 +69,7 @@ class ChartSeries : public QObject {
   friend class Chart;
   ChartSeries(Kind kind, std::unique_ptr<SeriesPlot> plot, QObject* parent);
   void redrawAll();
+  void requestReplot();
   void restyle();
   bool inRange(int i) const { return i >= 0 && i < count(); }
 

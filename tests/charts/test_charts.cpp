@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -77,6 +78,8 @@ class TestCharts : public QObject {
   void picturesAreWritten();
   void unwritablePathFailsWithReason_data();
   void unwritablePathFailsWithReason();
+  void hiddenChartDrawsOnlyWhenShown_data();
+  void hiddenChartDrawsOnlyWhenShown();
 };
 
 void TestCharts::setRangeKeepsAxisValid_data()
@@ -556,6 +559,62 @@ void TestCharts::unwritablePathFailsWithReason()
   QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
   QVERIFY(!QFile::exists(path));
   QVERIFY(chart.saveBmp(path, nullptr) == false);  // no reason wanted: still no crash
+}
+
+void TestCharts::hiddenChartDrawsOnlyWhenShown_data()
+{
+  QTest::addColumn<bool>("polar");
+  QTest::newRow("linear") << false;
+  QTest::newRow("circular") << true;
+}
+
+// A chart hidden by its view keeps its data but draws nothing until shown;
+// a picture of it draws once and shows the latest data; showing it draws once.
+void TestCharts::hiddenChartDrawsOnlyWhenShown()
+{
+  QFETCH(bool, polar);
+  QWidget host;
+  host.resize(600, 400);
+  std::unique_ptr<Chart> owned;
+  if (polar)
+    owned = std::make_unique<PolarChart>(&host);
+  else
+    owned = std::make_unique<LinearChart>(&host);
+  Chart& chart = *owned;
+  chart.resize(600, 400);
+  chart.setChartMargins(40, 28, 16, 16);
+  chart.setGradient(false);
+  ChartSeries* s = chart.addSeries(polar ? ChartSeries::Kind::Polar : ChartSeries::Kind::Line);
+  s->setColor(Qt::black);
+  for (int i = 0; i < 36; ++i)
+    s->add(i * 10.0, 10.0);
+  host.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+  QCoreApplication::processEvents();
+  const QImage before = chart.grab().toImage();
+  const QImage oldPicture = chart.picture();
+
+  chart.hide();
+  const int drawn = chart.drawCount();
+  for (int i = 0; i < 36; ++i) {
+    s->removeAt(0);
+    s->add(i * 10.0, 10.0 + (i % 6) * 4.0);  // the data change, one at a time
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(chart.drawCount(), drawn);
+  QVERIFY(chart.needsReplot());
+
+  const QImage hiddenPicture = chart.picture();
+  QCOMPARE(chart.drawCount(), drawn + 1);
+  QVERIFY2(hiddenPicture != oldPicture, "the picture shows the changed data");
+
+  chart.show();
+  QCoreApplication::processEvents();
+  QCOMPARE(chart.drawCount(), drawn + 2);  // the picture and one drawing on screen
+  QVERIFY(!chart.needsReplot());
+  const QImage after = chart.grab().toImage();
+  QVERIFY2(after != before, "the chart shown again draws its latest data");
+  QCOMPARE(chart.picture(), hiddenPicture);  // the hidden picture is the one on screen
 }
 
 QTEST_MAIN(TestCharts)

@@ -70,6 +70,7 @@ class TestCountEditingWindow : public QObject {
   void displayAllCounts();
   void realPopupMenu();
   void mouseSelectsWholeRowRanges();
+  void hiddenCircularChartDrawsTheEditWhenShown();
 
  private:
   void load(const QStringList& cells);
@@ -448,4 +449,37 @@ void TestCountEditingWindow::mouseSelectsWholeRowRanges()
 }
 
 QTEST_MAIN(TestCountEditingWindow)
+// The circular chart hidden by the linear view is not redrawn by an edit there;
+// the circular view then shows the edited data, drawn once.
+void TestCountEditingWindow::hiddenCircularChartDrawsTheEditWhenShown()
+{
+  WindowUnderTest& f = *m_form;
+  load(threeRecords());
+  f.viewAction(ViewKind::Circular)->trigger();
+  QCoreApplication::processEvents();
+  const QImage unedited = f.Chart2->grab().toImage();
+  f.viewAction(ViewKind::Linear)->trigger();
+  QCoreApplication::processEvents();
+  QVERIFY(!f.Chart2->isVisible());
+  const int drawn = f.Chart2->drawCount();
+
+  select(3, 3);  // 05,00 of record 1
+  f.MenuItem17->trigger();
+  QCoreApplication::processEvents();
+  QCOMPARE(f.Chart2->drawCount(), drawn);
+  QVERIFY(f.Chart2->needsReplot());
+
+  f.viewAction(ViewKind::Circular)->trigger();
+  QCoreApplication::processEvents();
+  QVERIFY(f.Chart2->isVisible());
+  QVERIFY(!f.Chart2->needsReplot());
+  QCOMPARE(f.Chart2->drawCount(), drawn + 1);
+  const QImage edited = f.Chart2->grab().toImage();
+  QVERIFY(edited != unedited);
+  // What is on screen is the chart of the data as it now is: drawing it
+  // afresh changes nothing.
+  f.Chart2->replot();
+  QCOMPARE(f.Chart2->grab().toImage(), edited);
+}
+
 #include "test_count_editing_window.moc"
