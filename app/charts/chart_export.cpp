@@ -193,16 +193,14 @@ ExportLook::ExportLook(Chart& chart, bool adjustMargins, bool hideTitle)
 void ExportLook::apply(bool adjustMargins, bool hideTitle)
 {
   Chart& chart = *m_chart;
-  // A chart not drawn since its data changed (hidden) fits its ticks as it
-  // would on screen; the export look itself keeps that fit, as a picture of a
-  // chart on screen does.
-  chart.fitForPicture();
   chart.setGradient(false);
   if (adjustMargins)
     chart.setChartMargins(m_margins.right(), m_margins.top(), m_margins.right(),
                           m_margins.bottom());
   if (hideTitle)
     chart.setTitleVisible(false);
+  // The picture keeps the tick spacing last fitted to the chart's size (it
+  // depends on the size alone), not one fitted to the export look.
   chart.m_fitStale = false;
 }
 
