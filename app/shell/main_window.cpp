@@ -22,6 +22,9 @@
 
 namespace {
 
+// The form's client area as it opens.
+constexpr int ClientWidth = 863;
+constexpr int ClientHeight = 353;
 constexpr int GridPanelWidth = 217;
 constexpr int GridFrame = 12;
 constexpr int CircularChartWidth = 322;

@@ -45,9 +45,6 @@ class ViewRebuild;
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
-  static constexpr int ClientWidth = 863;
-  static constexpr int ClientHeight = 353;
-
   // The document is the start-up's and outlives the window.
   TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -161,7 +158,6 @@ class TForm1 : public QMainWindow {
   void ScrollBar7Change();  // record navigator: its scroll bar
   // The navigator while the grid holds no measurements: no record, no range.
   void ShowNoRecords();
-  static inline const QString NoRecordsText = QStringLiteral("No measurements loaded");
   // Places the navigator's texts and controls from their widths in the font in use.
   void LayoutRecordNavigator();
 

@@ -25,6 +25,8 @@
 
 namespace {
 
+const QString NoRecordsText = QStringLiteral("No measurements loaded");
+
 // Chart1's series by index, as every part of the program addresses them.
 enum LinearSeriesIndex { LineSeries = 0, DotSeries = 1, SelectionSeries = 2, AverageSeries = 3 };
 // Chart2's.
