@@ -33,6 +33,8 @@ void MeasurementDocument::loadMeasurements(QVector<GridRow> rows, const DataOrig
 {
   m_grid.replaceRows(std::move(rows));
   m_origin = origin;
+  setSurvey(SurveyRecord::fromOrigin(origin));
+  m_surveyFile = origin.path;
   m_history.clear();
   m_savedPosition = 0;
   clearMarks();
@@ -55,6 +57,8 @@ void MeasurementDocument::leaveMeasurements(DocumentMode mode)
 {
   const bool hadCounts = hasMeasurements();
   m_origin = DataOrigin();
+  setSurvey({});
+  m_surveyFile.clear();
   m_grid.setRangeSelect(false);
   m_grid.resetToFileList();
   m_history.clear();
@@ -240,4 +244,12 @@ void MeasurementDocument::clearMarks()
     return;
   m_marks.clear();
   Q_EMIT marksChanged();
+}
+
+void MeasurementDocument::setSurvey(const SurveyRecord& survey)
+{
+  if (survey == m_survey)
+    return;
+  m_survey = survey;
+  Q_EMIT surveyChanged();
 }

@@ -13,6 +13,7 @@
 #include "data/data_origin.h"
 #include "data/edit_history.h"
 #include "data/measurement_grid.h"
+#include "data/survey_record.h"
 
 #include <QObject>
 
@@ -109,4 +110,22 @@ class MeasurementDocument : public QObject {
   // The history's position when the data were loaded or saved; -1 once the
   // entries that led there are gone (undone, then replaced by another edit).
   long long m_savedPosition = 0;
+
+  // --- The survey record that goes with the data.
+ public:
+  // Filled from the origin by a load (what a download knows), emptied when
+  // the measurements go; it never marks the measurements changed.
+  const SurveyRecord& survey() const { return m_survey; }
+  void setSurvey(const SurveyRecord& survey);
+  // The measurement file whose record the details are written beside at once:
+  // the file opened, or the one the data were last saved to whole. Empty for
+  // a download not yet saved, whose details wait for its first save.
+  const QString& surveyFile() const { return m_surveyFile; }
+  void setSurveyFile(const QString& measurementPath) { m_surveyFile = measurementPath; }
+ Q_SIGNALS:
+  void surveyChanged();
+
+ private:
+  SurveyRecord m_survey;
+  QString m_surveyFile;
 };

@@ -5,6 +5,7 @@
 #include "cli_edit.h"
 #include "cli_export.h"
 #include "cli_options.h"
+#include "cli_survey.h"
 #include "common/file_size_signal.h"
 
 #include <QCoreApplication>
@@ -29,14 +30,21 @@ int main(int argc, char* argv[])
     err.flush();
     return edited;
   }
+  if (isCliSurveyCommand(app.arguments().mid(1))) {
+    const int surveyed = runCliSurvey(app.arguments().mid(2), out, err);
+    out.flush();
+    err.flush();
+    return surveyed;
+  }
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
-    err << "rz37m-tool: " << error << "\n\n" << cliUsage() << cliEditUsage() << exportUsage();
+    err << "rz37m-tool: " << error << "\n\n"
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << exportUsage();
+    out << cliSurveyUsage() << exportUsage();
   out.flush();
   err.flush();
   return status;
