@@ -58,9 +58,33 @@ struct HeadingLayout {
   QVector<QPair<int, int>> tableRowsPerPage;  // first row, row count
 };
 
+constexpr double LabelWidth = 80.0;
+
+// The height a field's value takes on the page: one line, or as many as its
+// own line breaks and the wrapping at the page's width make (the notes). The
+// text is measured at the writer's resolution.
+double fieldHeight(const QString& value)
+{
+  const double line = TextSize * 1.6;
+  if (!value.contains(u'\n') && value.size() < 60)
+    return line;
+  QImage reference(1, 1, QImage::Format_RGB32);
+  reference.setDotsPerMeterX(qRound(Dpi / 0.0254));
+  reference.setDotsPerMeterY(qRound(Dpi / 0.0254));
+  const QFontMetricsF metrics(font(TextSize), &reference);
+  const double width = contentRect(QPageLayout::Portrait).width() - LabelWidth;
+  const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, value);
+  // Long notes keep room on the first page for the table's start.
+  const double most = contentRect(QPageLayout::Portrait).height() / 3;
+  return std::clamp(r.height() * 1.1 + line - metrics.lineSpacing(), line, most);
+}
+
 double fieldsHeight(const ReportText& t)
 {
-  return TitleSize * 2.2 + t.fields.size() * (TextSize * 1.6) + TextSize * 1.5;
+  double h = TitleSize * 2.2 + TextSize * 1.5;
+  for (const auto& field : t.fields)
+    h += fieldHeight(field.second);
+  return h;
 }
 
 HeadingLayout layoutHeading(const ReportText& t)
@@ -96,14 +120,17 @@ double drawFields(QPainter& p, const ReportText& t, const QRectF& area)
   p.drawText(QRectF(area.left(), y, area.width(), TitleSize * 1.6), Qt::AlignLeft | Qt::AlignTop,
              t.title);
   y += TitleSize * 2.2;
-  const double labelWidth = 80.0;
   for (const auto& [label, value] : t.fields) {
+    const double h = fieldHeight(value);
     p.setFont(font(TextSize, true));
-    p.drawText(QRectF(area.left(), y, labelWidth, TextSize * 1.6), Qt::AlignLeft, label);
+    p.drawText(QRectF(area.left(), y, LabelWidth, TextSize * 1.6), Qt::AlignLeft, label);
     p.setFont(font(TextSize));
-    p.drawText(QRectF(area.left() + labelWidth, y, area.width() - labelWidth, TextSize * 1.6),
-               Qt::AlignLeft, value);
-    y += TextSize * 1.6;
+    p.save();
+    const QRectF valueRect(area.left() + LabelWidth, y, area.width() - LabelWidth, h);
+    p.setClipRect(valueRect);
+    p.drawText(valueRect, Qt::AlignLeft | Qt::TextWordWrap, value);
+    p.restore();
+    y += h;
   }
   return y + TextSize * 1.5;
 }

@@ -84,7 +84,77 @@ QString trendField(const ReportInfo& info)
   return QStringLiteral("removed: cubic trend of each record (map pages: of each line)");
 }
 
+QString surveyText(const SurveyRecord& r, SurveyKey key)
+{
+  return r.value(key).trimmed();
+}
+
+QString measuredText(const SurveyRecord& r)
+{
+  const QDateTime t = QDateTime::fromString(r.value(SurveyKey::Measured), Qt::ISODate);
+  return t.isValid() ? numfmt::formatDateTime(t) : QString();
+}
+
+QString instrumentText(const SurveyRecord& r)
+{
+  const QString model = surveyText(r, SurveyKey::Instrument);
+  const QString serial = surveyText(r, SurveyKey::Serial);
+  if (serial.isEmpty())
+    return model;
+  return (model.isEmpty() ? QStringLiteral("Instrument") : model) + QStringLiteral("  SN") + serial;
+}
+
+QString stepsText(const SurveyRecord& r)
+{
+  QStringList parts;
+  if (!surveyText(r, SurveyKey::Step).isEmpty())
+    parts << QStringLiteral("%1 mm along a record").arg(surveyText(r, SurveyKey::Step));
+  if (!surveyText(r, SurveyKey::StepAcross).isEmpty())
+    parts << QStringLiteral("%1 mm between records").arg(surveyText(r, SurveyKey::StepAcross));
+  return parts.join(QStringLiteral(", "));
+}
+
+QString firstOf(const QString& preferred, const QString& fallback)
+{
+  return preferred.isEmpty() ? fallback : preferred;
+}
+
+void addIfKnown(ReportText& t, const QString& label, const QString& value)
+{
+  if (!value.isEmpty())
+    t.fields.append({label, value});
+}
+
 }  // namespace
+
+QString SurveyToolTip(const SurveyRecord& survey)
+{
+  const std::pair<QString, QString> lines[] = {
+      {QStringLiteral("Object"), surveyText(survey, SurveyKey::Object)},
+      {QStringLiteral("Location"), surveyText(survey, SurveyKey::Location)},
+      {QStringLiteral("Operator"), surveyText(survey, SurveyKey::Operator)},
+      {QStringLiteral("Instrument"), instrumentText(survey)},
+      {QStringLiteral("Measured"), measuredText(survey)},
+      {QStringLiteral("Step"), stepsText(survey)}};
+  QString out;
+  for (const auto& [label, value] : lines)
+    if (!value.isEmpty())
+      out += u'\n' + label + QStringLiteral(": ") + value;
+  return out;
+}
+
+QString SurveyCaptionText(const SurveyRecord& survey)
+{
+  QStringList parts;
+  for (const QString& v :
+       {surveyText(survey, SurveyKey::Object), surveyText(survey, SurveyKey::Location)})
+    if (!v.isEmpty())
+      parts << QString(v).replace(u'\n', u' ');
+  const QDateTime t = QDateTime::fromString(survey.value(SurveyKey::Measured), Qt::ISODate);
+  if (t.isValid())
+    parts << numfmt::formatDate(t.date());
+  return parts.join(QStringLiteral(", "));
+}
 
 QString ReportNumber(double v, bool stressMode)
 {
@@ -166,12 +236,17 @@ ReportText ComposeReport(const ReportInfo& info, const MeasurementGrid& grid,
 {
   ReportText t;
   t.title = info.title.trimmed().isEmpty() ? DefaultReportTitle : info.title.trimmed();
-  t.fields = {{QStringLiteral("Object"), info.object},
-              {QStringLiteral("Operator"), info.operatorName},
-              {QStringLiteral("Date"), numfmt::formatDateTime(info.created)},
-              {QStringLiteral("File"), info.fileName}};
-  if (!info.instrument.isEmpty())
-    t.fields.append({QStringLiteral("Instrument"), info.instrument});
+  const SurveyRecord& s = info.survey;
+  t.fields = {{QStringLiteral("Object"), firstOf(surveyText(s, SurveyKey::Object), info.object)}};
+  addIfKnown(t, QStringLiteral("Location"), surveyText(s, SurveyKey::Location));
+  t.fields.append(
+      {QStringLiteral("Operator"), firstOf(surveyText(s, SurveyKey::Operator), info.operatorName)});
+  addIfKnown(t, QStringLiteral("Measured"), measuredText(s));
+  t.fields.append({QStringLiteral("Report date"), numfmt::formatDateTime(info.created)});
+  t.fields.append({QStringLiteral("File"), info.fileName});
+  addIfKnown(t, QStringLiteral("Instrument"), firstOf(instrumentText(s), info.instrument));
+  addIfKnown(t, QStringLiteral("Step"), stepsText(s));
+  addIfKnown(t, QStringLiteral("Notes"), s.value(SurveyKey::Notes).trimmed());
   t.fields.append({QStringLiteral("Program"), QStringLiteral("RZ-37m connect ") + info.version});
   t.fields.append({QStringLiteral("Values"), unitField(info)});
   if (info.stressMode)

@@ -6,6 +6,7 @@
 #include "analysis/stress_law.h"
 #include "analysis/stress_table.h"
 #include "data/measurement_grid.h"
+#include "data/survey_record.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -72,6 +73,10 @@ struct ReportInfo {
   bool stressMode = false;
   bool trendRemoved = false;
   StressItemRow stressItem;  // the item in force (stress mode only)
+  // What was measured, where, by whom, with what and when: where it holds
+  // the object, the operator or the instrument they stand over the fields
+  // above.
+  SurveyRecord survey;
 };
 
 struct ReportText {
@@ -85,6 +90,13 @@ inline const QString DefaultReportTitle = QStringLiteral("Inspection report");
 
 ReportText ComposeReport(const ReportInfo& info, const MeasurementGrid& grid,
                          const StressLaw& stress);
+
+// The survey record's lines for the statistics label's tip (empty when the
+// record says nothing shown there), each line led by a line break.
+QString SurveyToolTip(const SurveyRecord& survey);
+// A short line naming the survey for a picture's title: object, location and
+// the day measured, as far as known; empty when none is.
+QString SurveyCaptionText(const SurveyRecord& survey);
 
 // The program's version as the report prints it.
 QString ProgramVersion();

@@ -42,3 +42,30 @@ bool StoreReportPeople(const QString& iniPath, const ReportPeople& people, QStri
   profile.setValue(ReportSection, OperatorKey, oneLine(people.operatorName));
   return profile.save(iniPath, reason);
 }
+
+ReportPeople WithSurveyPeople(const ReportPeople& last, const SurveyRecord& survey)
+{
+  ReportPeople p = last;
+  const QString object = survey.value(SurveyKey::Object).trimmed();
+  const QString operatorName = survey.value(SurveyKey::Operator).trimmed();
+  if (!object.isEmpty()) {
+    p.object = object;
+    p.objectFromSurvey = true;
+  }
+  if (!operatorName.isEmpty()) {
+    p.operatorName = operatorName;
+    p.operatorFromSurvey = true;
+  }
+  return p;
+}
+
+ReportPeople LastReportAnswers(const ReportPeople& answered, const ReportPeople& earlier)
+{
+  ReportPeople kept = answered;
+  if (answered.objectFromSurvey)
+    kept.object = earlier.object;
+  if (answered.operatorFromSurvey)
+    kept.operatorName = earlier.operatorName;
+  kept.objectFromSurvey = kept.operatorFromSurvey = false;
+  return kept;
+}

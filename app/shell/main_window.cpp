@@ -68,6 +68,7 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   connectHandlers();
   connectMapHandlers();
   CreateExportControls();
+  CreateSurveyControls();
   ConnectFileExchange();
   connectDocument();
   NameControls();

@@ -331,6 +331,7 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn11 = nullptr;
   QPushButton* BitBtn12 = nullptr;
   QAction* Inspectionreport1 = nullptr;  // File > "Inspection report..."
+  QAction* Surveydetails1 = nullptr;     // File > "Survey details..."
  public:
   void BitBtn1Click();
   void BitBtn2Click();
@@ -345,6 +346,17 @@ class TForm1 : public QMainWindow {
   void BitBtn11Click();
   void BitBtn12Click();
   void Inspectionreport1Click();
+  // The survey record: edited in its window (written at once beside the
+  // measurement file, or kept until the first save of a download), read beside
+  // a file opened, written beside a file saved (an append fills only its
+  // empty keys), and named in the title of exported pictures.
+  void CreateSurveyControls();
+  void Surveydetails1Click();
+  void ReadSurveyBeside(const QString& measurementPath);
+  void WriteSurveyBeside(const QString& measurementPath, bool append, bool whole);
+  // Puts the survey's object, location and day in a 2D chart's title for a
+  // picture; the returned call puts the title back.
+  std::function<void()> TitlePictureWithSurvey(QWidget* chart);
   void ExportSeriesToXls(const XlsSeries& points, bool labelsAllowed);
   // chart: a 2D chart or the 3D surface (written as its rendered image).
   void SaveChartBitmap(QWidget* chart, bool adjustMargins);

@@ -128,5 +128,6 @@ class TPanel;
   X(QPushButton, BitBtn10) \
   X(QPushButton, BitBtn11) \
   X(QPushButton, BitBtn12) \
-  X(QAction, Inspectionreport1)
+  X(QAction, Inspectionreport1) \
+  X(QAction, Surveydetails1)
 // clang-format on

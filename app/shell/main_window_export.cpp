@@ -262,6 +262,7 @@ void TForm1::SaveChartBitmap(QWidget* chart, bool adjustMargins)
   if (!chosen)
     return;
   const ExportLook look(chart, adjustMargins, false);
+  const auto untitle = qScopeGuard(TitlePictureWithSurvey(chart));
   QString error;
   if (!saveChartPictureFile(chart, withExactExtension(*chosen, BmpExtension), PictureFormat::Bmp,
                             &error))
@@ -278,6 +279,7 @@ void TForm1::SaveChartPicture(QWidget* chart, PictureFormat format, bool hideTit
   const auto path = askNewFile(prompts(), request, jpeg ? JpegExtension : PdfExtension);
   if (!path)
     return;
+  const auto untitle = qScopeGuard(TitlePictureWithSurvey(chart));
   QString error;
   if (!saveChartPictureFile(chart, *path, format, &error))
     prompts().message(error, ExportCaption, Prompts::Icon::Error);
@@ -454,7 +456,8 @@ void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
   const bool stress = Converttostress1->isChecked();
   // The stress item's name is the user's own text.
   Label2->setToolTip(plainToolTip(
-      StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress)));
+      StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress) +
+      SurveyToolTip(document().survey())));
 }
 
 void TForm1::RefreshStatisticsToolTip()
@@ -476,6 +479,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.stressMode = Converttostress1->isChecked();
   info.trendRemoved = N33->isChecked();
   info.stressItem = stressItemOf(*this);
+  info.survey = document().survey();
   const ReportText text = ComposeReport(info, grid(), stressLaw());
 
   const WholeFileCharts wholeFile(*this);
@@ -517,12 +521,12 @@ void TForm1::Inspectionreport1Click()
     return;
   }
   const QString ini = ProgramFolder::file(ConfigFileName);
-  const ReportPeople last = LoadReportPeople(ini);
-  const auto people = prompts().reportPeople(last);
+  const ReportPeople stored = LoadReportPeople(ini);
+  const auto people = prompts().reportPeople(WithSurveyPeople(stored, document().survey()));
   if (!people)
     return;
   QString reason;
-  if (!StoreReportPeople(ini, *people, &reason))
+  if (!StoreReportPeople(ini, LastReportAnswers(*people, stored), &reason))
     prompts().message(QStringLiteral("The report's title, object and operator could not be kept "
                                      "in %1 (%2); the report is made all the same.")
                           .arg(QDir::toNativeSeparators(ini), reason),

@@ -101,6 +101,7 @@ void TForm1::LoadMeasurementFile(const QString& path)
 
   StringGrid1->setEnabled(true);
   document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
+  ReadSurveyBeside(path);
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
                          QString::number(grid().countRecords());
   rebuild().enterMeasurementMode(status, true);
@@ -143,6 +144,7 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
   const bool whole = firstRow <= 2 && lastRow >= grid().RowCount() - 1;
   if (whole && target->mode != MeasurementWriteMode::Append)
     document().markSaved();
+  WriteSurveyBeside(target->path, target->mode == MeasurementWriteMode::Append, whole);
   // A save that worked leaves a sign of it, with the file it went to.
   StatusBar1->showMessage(
       target->mode == MeasurementWriteMode::Append

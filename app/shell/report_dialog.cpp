@@ -16,6 +16,13 @@ ReportDialog::ReportDialog(const ReportPeople& last, QWidget* parent) : QDialog(
   OperatorEdit = new QLineEdit(last.operatorName, this);
   for (QLineEdit* e : {TitleEdit, ObjectEdit, OperatorEdit})
     e->setMinimumWidth(280);
+  m_known = last;
+  for (auto [edit, known] : {std::pair{ObjectEdit, last.objectFromSurvey},
+                             std::pair{OperatorEdit, last.operatorFromSurvey}}) {
+    edit->setReadOnly(known);
+    if (known)
+      edit->setToolTip(QStringLiteral("From the survey details (File > Survey details...)"));
+  }
   form->addRow(QStringLiteral("Title:"), TitleEdit);
   form->addRow(QStringLiteral("Object:"), ObjectEdit);
   form->addRow(QStringLiteral("Operator:"), OperatorEdit);
@@ -27,8 +34,8 @@ ReportDialog::ReportDialog(const ReportPeople& last, QWidget* parent) : QDialog(
 
 ReportPeople ReportDialog::people() const
 {
-  return {TitleEdit->text().trimmed(), ObjectEdit->text().trimmed(),
-          OperatorEdit->text().trimmed()};
+  return {TitleEdit->text().trimmed(), ObjectEdit->text().trimmed(), OperatorEdit->text().trimmed(),
+          m_known.objectFromSurvey, m_known.operatorFromSurvey};
 }
 
 std::optional<ReportPeople> AskReportPeople(QWidget* parent, const ReportPeople& last)

@@ -19,6 +19,9 @@ class ReportDialog : public QDialog {
   QLineEdit* TitleEdit = nullptr;
   QLineEdit* ObjectEdit = nullptr;
   QLineEdit* OperatorEdit = nullptr;
+
+ private:
+  ReportPeople m_known;
 };
 
 // Shows the dialog above parent; nothing when the user cancels.
