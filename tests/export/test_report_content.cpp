@@ -23,6 +23,8 @@ class TestReportContent : public QObject {
   void tipSaysCountsSpreadAndWhere();
   void reportFields_data();
   void reportFields();
+  void surveyRecordFields_data();
+  void surveyRecordFields();
   void tableRowsWholeFileThenRecords();
   void tableFiguresAreTheDataOwn_data();
   void tableFiguresAreTheDataOwn();
@@ -121,12 +123,13 @@ void TestReportContent::reportFields_data()
   QTest::addColumn<QString>("trendText");
   QTest::newRow("from a file, Br")
       << QString() << false << false
-      << QStringList{"Object", "Operator", "Date", "File", "Program", "Values", "Trend"} << "Br, mT"
+      << QStringList{"Object", "Operator", "Report date", "File", "Program", "Values", "Trend"}
+      << "Br, mT"
       << "not removed";
   QTest::newRow("from the instrument, stress, trend removed")
       << "RZ-37m 01234" << true << true
-      << QStringList{"Object",  "Operator", "Date",       "File", "Instrument",
-                     "Program", "Values",   "Stress law", "Trend"}
+      << QStringList{"Object",  "Operator", "Report date", "File", "Instrument",
+                     "Program", "Values",   "Stress law",  "Trend"}
       << "S, MPa: St3, Br(S=0) = 3,5 mT, Smax = 260 MPa, Br(Smax) = 9,1 mT"
       << "removed";
 }
@@ -163,12 +166,72 @@ void TestReportContent::reportFields()
     field[f.first] = f.second;
   }
   QCOMPARE(gotLabels, labels);
-  QCOMPARE(field["Date"], QStringLiteral("07.12.2026 9:05:03"));
+  QCOMPARE(field["Report date"], QStringLiteral("07.12.2026 9:05:03"));
   QCOMPARE(field["Values"], values);
   QVERIFY2(field["Trend"].startsWith(trendText), qPrintable(field["Trend"]));
   if (stress)
     QCOMPARE(field["Stress law"], QStringLiteral("S = (Br \u2212 3,5 mT) \u00D7 46,4286 MPa/mT"));
   QCOMPARE(t.tableHeader[2], stress ? QStringLiteral("Min, MPa") : QStringLiteral("Min, mT"));
+}
+
+void TestReportContent::surveyRecordFields_data()
+{
+  // The record as "key=value;key=value"; the fields the report then has
+  // between Object and Program, label=value.
+  QTest::addColumn<QString>("record");
+  QTest::addColumn<QStringList>("fields");
+  QTest::newRow("no record: the dialog's answers, the origin's instrument")
+      << ""
+      << QStringList{"Object=Boiler drum", "Operator=A. Smith", "Report date=07.12.2026 9:05:03",
+                     "File=drum.csv", "Instrument=RZ-37m  SN01234"};
+  QTest::newRow("the record's object and operator stand over the dialog's")
+      << "object=Pipe 7;operator=I. Petrov"
+      << QStringList{"Object=Pipe 7", "Operator=I. Petrov", "Report date=07.12.2026 9:05:03",
+                     "File=drum.csv", "Instrument=RZ-37m  SN01234"};
+  QTest::newRow("everything the record holds, in its places")
+      << "location=North weld;measured=2026-12-01T08:04:09;instrument=RZ-48;serial=7;"
+         "step=2,5;step_across=10;notes=two\\nlines"
+      << QStringList{"Object=Boiler drum",
+                     "Location=North weld",
+                     "Operator=A. Smith",
+                     "Measured=01.12.2026 8:04:09",
+                     "Report date=07.12.2026 9:05:03",
+                     "File=drum.csv",
+                     "Instrument=RZ-48  SN7",
+                     "Step=2,5 mm along a record, 10 mm between records",
+                     "Notes=two\nlines"};
+  QTest::newRow("a step across only")
+      << "step_across=12"
+      << QStringList{
+             "Object=Boiler drum", "Operator=A. Smith",          "Report date=07.12.2026 9:05:03",
+             "File=drum.csv",      "Instrument=RZ-37m  SN01234", "Step=12 mm between records"};
+}
+
+void TestReportContent::surveyRecordFields()
+{
+  QFETCH(QString, record);
+  QFETCH(QStringList, fields);
+  MeasurementGrid grid;
+  fillGrid(grid, {"05,00"});
+  ReportInfo info;
+  info.object = QStringLiteral("Boiler drum");
+  info.operatorName = QStringLiteral("A. Smith");
+  info.fileName = QStringLiteral("drum.csv");
+  info.instrument = QStringLiteral("RZ-37m  SN01234");
+  info.created = QDateTime(QDate(2026, 12, 7), QTime(9, 5, 3));
+  for (const QString& kv : record.split(u';', Qt::SkipEmptyParts)) {
+    QString v;
+    unescapeSurveyValue(kv.section(u'=', 1), &v);
+    info.survey.setValue(*SurveyRecord::keyOf(kv.section(u'=', 0, 0)), v);
+  }
+  const ReportText t = ComposeReport(info, grid, {});
+  QStringList got;
+  for (const auto& [label, value] : t.fields) {
+    if (label == QStringLiteral("Program"))
+      break;
+    got << label + u'=' + value;
+  }
+  QCOMPARE(got, fields);
 }
 
 void TestReportContent::tableRowsWholeFileThenRecords()
