@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 ReportDialog::ReportDialog(const ReportPeople& last, QWidget* parent) : QDialog(parent)
@@ -20,12 +21,15 @@ ReportDialog::ReportDialog(const ReportPeople& last, QWidget* parent) : QDialog(
   for (auto [edit, known] : {std::pair{ObjectEdit, last.objectFromSurvey},
                              std::pair{OperatorEdit, last.operatorFromSurvey}}) {
     edit->setReadOnly(known);
-    if (known)
-      edit->setToolTip(QStringLiteral("From the survey details (File > Survey details...)"));
+    edit->setFrame(!known);  // shown as text, not as a field to fill
   }
   form->addRow(QStringLiteral("Title:"), TitleEdit);
   form->addRow(QStringLiteral("Object:"), ObjectEdit);
   form->addRow(QStringLiteral("Operator:"), OperatorEdit);
+  if (last.objectFromSurvey || last.operatorFromSurvey)
+    form->addRow(new QLabel(QStringLiteral("Read from the survey details; change them with "
+                                           "File > \"Survey details...\"."),
+                            this));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
