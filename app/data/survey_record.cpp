@@ -204,8 +204,11 @@ QString escapeSurveyValue(const QString& value)
       out += QStringLiteral("\\t");
     else if (c == u' ' && atEnd(i, value.size()))
       out += QStringLiteral("\\s");
-    else if (c.category() == QChar::Other_Control || (c.isSpace() && atEnd(i, value.size())))
-      out += hex4(c);
+    else if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+      out += value.mid(i++, 2);
+    else if (c.category() == QChar::Other_Control || c.isSurrogate() ||
+             (c.isSpace() && atEnd(i, value.size())))
+      out += hex4(c);  // a lone surrogate has no UTF-8 form of its own
     else
       out += c;
   }
