@@ -53,6 +53,8 @@ void TestToolSurvey::init()
 {
   m_dir = std::make_unique<QTemporaryDir>();
   putFile(m_dir->filePath("pipe.csv"), "10:00:01;05,43\r\n");
+  putFile(m_dir->filePath("kept.csv"), "10:00:01;05,43\r\n");
+  putFile(m_dir->filePath("dir.csv"), "10:00:01;05,43\r\n");
   putFile(m_dir->filePath("kept.survey"),
           "[Survey]\r\nobject=Drum\r\nnotes=a\\nb\\\\c\r\nweather=rain\r\nstep=2,5\r\n");
 }
@@ -98,6 +100,9 @@ void TestToolSurvey::command_data()
                                          << "--set needs KEY=VALUE" << QByteArray("-");
   QTest::newRow("no file") << QStringList{} << 2 << ""
                            << "needs the measurement file" << QByteArray("-");
+  QTest::newRow("a measurement file that is not there")
+      << QStringList{"pipe2.csv", "--set", "object=X"} << 1 << ""
+      << "pipe2.csv: no such measurement file" << QByteArray("-");
 }
 
 void TestToolSurvey::command()

@@ -4,6 +4,7 @@
 #include "data/survey_record.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -90,6 +91,11 @@ int runCliSurvey(const QStringList& args, QTextStream& out, QTextStream& err)
     err << "rz37m-tool: " << error << "\n\n" << cliSurveyUsage();
     return CliUsageError;
   }
+  if (!QFileInfo(s->file).isFile()) {
+    // A mistyped name would otherwise get a record beside nothing.
+    err << QDir::toNativeSeparators(s->file) << ": no such measurement file" << Qt::endl;
+    return CliDataError;
+  }
   const QString path = surveyPathFor(s->file);
   QString note;
   SurveyRecord record = readSurveyRecord(path, &note);
@@ -122,5 +128,6 @@ QString cliSurveyUsage()
       "      lower, change_limit (a backslash printed \\\\, a line break \\n); --set changes\n"
       "      KEY to VALUE (taken as given) and writes the record first. Numbers take the\n"
       "      decimal comma; measured is a date and time, 2026-12-10T09:30:00. Exit 1 when\n"
-      "      the record cannot be written (it stays as it was), 2 for an unknown key.\n");
+      "      the record cannot be written (it stays as it was) or FILE.csv is missing,\n"
+      "      2 for a usage error such as an unknown key.\n");
 }
