@@ -171,11 +171,12 @@ void SurveyRecord::fillEmptyFrom(const SurveyRecord& other)
   for (int i = 0; i < SurveyKeyCount; ++i)
     if (m_values[i].isEmpty())
       m_values[i] = other.m_values[i];
-  for (const auto& [key, text] : other.unknown) {
-    const bool known = std::any_of(unknown.cbegin(), unknown.cend(),
-                                   [&](const auto& kv) { return sameName(kv.first, key); });
+  for (const auto& added : other.unknown) {
+    const bool known = std::any_of(unknown.cbegin(), unknown.cend(), [&added](const auto& kv) {
+      return sameName(kv.first, added.first);
+    });
     if (!known)
-      unknown.append({key, text});
+      unknown.append(added);
   }
 }
 

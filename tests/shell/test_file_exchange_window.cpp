@@ -201,6 +201,12 @@ class TestFileExchangeWindow : public QObject {
     QVERIFY(!f().Grid.isRowHidden(1));
     QCOMPARE(f().Analysis().records, 2);
     QVERIFY(f().document().hasMeasurements());
+    // The download's survey record holds what the session knows of it.
+    const SurveyRecord& survey = f().document().survey();
+    QCOMPARE(survey.value(SurveyKey::Instrument), QStringLiteral("RZ-37m"));
+    QCOMPARE(survey.value(SurveyKey::Serial), QStringLiteral("00417"));
+    QCOMPARE(survey.value(SurveyKey::InstrumentFile), QStringLiteral("A.csv"));
+    QCOMPARE(survey.value(SurveyKey::Measured), QStringLiteral("2024-03-03T09:05:07"));
     QCOMPARE(f().StringGrid1->popupMenu(), f().PopupMenu1);
     QVERIFY(f().N13->isEnabled());
     QCOMPARE(f().StatusBar1->currentMessage(),
