@@ -128,5 +128,7 @@ class TPanel;
   X(QPushButton, BitBtn10) \
   X(QPushButton, BitBtn11) \
   X(QPushButton, BitBtn12) \
-  X(QAction, Inspectionreport1)
+  X(QAction, Inspectionreport1) \
+  X(QMenu, Recentfiles1) \
+  X(QAction, Removemissing1)
 // clang-format on

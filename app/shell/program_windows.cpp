@@ -79,6 +79,11 @@ void ProgramWindows::openFile(const QString& path)
   m_main->LoadMeasurementFile(path);
 }
 
+void ProgramWindows::openFromDesktop(const QString& path)
+{
+  m_main->OpenFileFromDesktop(path);
+}
+
 void ProgramWindows::showLoadedMeasurements(const QString& statusText)
 {
   m_main->rebuild().enterMeasurementMode(statusText, true);

@@ -49,6 +49,9 @@ class ProgramWindows {
   // The measurement file at path, opened as File > Open file opens the one
   // chosen.
   void openFile(const QString& path);
+  // A file from outside the program (its command line, a second start): the
+  // window comes to the front and asks about unsaved changes first.
+  void openFromDesktop(const QString& path);
   // The document's grid was filled from outside (a test's counts): the views
   // follow as after a load, with statusText in the status bar.
   void showLoadedMeasurements(const QString& statusText);

@@ -5,6 +5,7 @@
 #include "cli_edit.h"
 #include "cli_export.h"
 #include "cli_options.h"
+#include "cli_table.h"
 #include "common/file_size_signal.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,12 @@ int main(int argc, char* argv[])
     err.flush();
     return edited;
   }
+  if (isCliTableCommand(app.arguments().mid(1)))
+    return runCliTable(app.arguments().mid(2), out, err);
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
-    err << "rz37m-tool: " << error << "\n\n" << cliUsage() << cliEditUsage() << exportUsage();
+    err << "rz37m-tool: " << error << "\n\n"
+        << cliUsage() << cliEditUsage() << cliTableUsage() << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
