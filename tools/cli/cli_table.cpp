@@ -16,6 +16,10 @@ std::optional<std::pair<CliOptions, QString>> parseTableArgs(const QStringList& 
     const QString& a = args[i];
     const bool takesValue = a == QStringLiteral("--stress") || a == QStringLiteral("--db");
     if (a.startsWith(QStringLiteral("--"))) {
+      if (!takesValue && a != QStringLiteral("--trend")) {
+        *error = QStringLiteral("unknown option ") + a;
+        return std::nullopt;
+      }
       linear << a;
       if (takesValue && i + 1 < args.size())
         linear << args[++i];
