@@ -14,6 +14,7 @@
 #include <memory>
 
 class Clock;
+class FileHandOver;
 class InstrumentSession;
 class MeasurementDocument;
 class Prompts;
@@ -52,6 +53,8 @@ class ProgramWindows {
   // A file from outside the program (its command line, a second start): the
   // window comes to the front and asks about unsaved changes first.
   void openFromDesktop(const QString& path);
+  // Files a second start hands over through channel are opened so.
+  void openHandedOverFiles(FileHandOver& channel);
   // The document's grid was filled from outside (a test's counts): the views
   // follow as after a load, with statusText in the status bar.
   void showLoadedMeasurements(const QString& statusText);

@@ -23,15 +23,17 @@ const QString ApplicationTitle = QStringLiteral("RZ-37m connect");
 constexpr int SplashMilliseconds = 1000;
 // Long enough for a copy that has just started to open its end of the hand-over.
 constexpr int HandOverMilliseconds = 10000;
+}  // namespace
 
-// The measurement file named on the command line: its last argument, unless
-// that is an option or the value of one (Qt's own, such as "-platform xcb").
-QString fileArgument(int argc, char** argv)
+QString measurementFileArgument(int argc, char** argv)
 {
-  if (argc < 2 || argv[argc - 1][0] == '-' || (argc > 2 && argv[argc - 2][0] == '-'))
+  if (argc < 2 || argv[argc - 1][0] == '\0' || argv[argc - 1][0] == '-' ||
+      (argc > 2 && argv[argc - 2][0] == '-'))
     return {};
   return QFileInfo(QFile::decodeName(argv[argc - 1])).absoluteFilePath();
 }
+
+namespace {
 
 // The second start's whole work: the file goes to the running copy, which
 // opens it. Nothing is shown here; the running window answers.
@@ -53,7 +55,7 @@ int runApplication(int argc, char** argv)
   ignoreFileSizeSignal();
   // A second copy ends at once, before it touches the display.
   // With a file named, it goes to the running copy first.
-  const QString file = fileArgument(argc, argv);
+  const QString file = measurementFileArgument(argc, argv);
   const std::unique_ptr<InstanceLock> instanceMutex = makeInstanceLock(InstanceMutexName);
   if (!instanceMutex->acquire())
     return file.isEmpty() ? 0 : handOverFile(argc, argv, file);
@@ -79,8 +81,7 @@ int runApplication(int argc, char** argv)
   QMainWindow& main = windows.mainWindow();
   prompts.setOwner(&main);
   const std::unique_ptr<FileHandOver> handOver = makeFileHandOver();
-  QObject::connect(handOver.get(), &FileHandOver::fileReceived, &main,
-                   [&windows](const QString& path) { windows.openFromDesktop(path); });
+  windows.openHandedOverFiles(*handOver);
   handOver->listen();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     main.move(screen->availableGeometry().center() - main.rect().center());

@@ -45,8 +45,9 @@ void TestTableCsv::text_data()
   TableCsvOptions plain;
   QTest::newRow("every count, records counted over separators, two decimals, a point")
       << plain
-      << header + "1,1,10:00:02,5.43\n2,1,10:00:03,6.00\n4,2,10:00:05,12.34\n"
-                  "7,4,10:00:08,1.00\n";
+      << header +
+             "1,1,10:00:02,5.43\n2,1,10:00:03,6.00\n4,2,10:00:05,12.34\n"
+             "7,4,10:00:08,1.00\n";
 
   TableCsvOptions part;
   part.firstRow = 3;
@@ -61,9 +62,10 @@ void TestTableCsv::text_data()
   stress.stressItemName = QStringLiteral("St, \"A\"");
   QTest::newRow("stress: the mT column stays, MPa with one decimal")
       << stress
-      << QStringLiteral("count,record,time,Br_mT,\"S_MPa (St, \"\"A\"\")\"\n"
-                        "1,1,10:00:02,5.43,443.0\n2,1,10:00:03,6.00,500.0\n"
-                        "4,2,10:00:05,12.34,1134.0\n7,4,10:00:08,1.00,0.0\n");
+      << QStringLiteral(
+             "count,record,time,Br_mT,\"S_MPa (St, \"\"A\"\")\"\n"
+             "1,1,10:00:02,5.43,443.0\n2,1,10:00:03,6.00,500.0\n"
+             "4,2,10:00:05,12.34,1134.0\n7,4,10:00:08,1.00,0.0\n");
 
   // 1.0004 mT is zero: 1 mT gives -0.04 MPa, which is written 0.0, not -0.0.
   TableCsvOptions nearZero = stress;
@@ -71,7 +73,8 @@ void TestTableCsv::text_data()
   nearZero.law.StressZeroBr = 1.0004;
   nearZero.firstRow = 8;
   QTest::newRow("a value that rounds to zero from below has no sign")
-      << nearZero << QStringLiteral("count,record,time,Br_mT,S_MPa (Plain)\n7,4,10:00:08,1.00,0.0\n");
+      << nearZero
+      << QStringLiteral("count,record,time,Br_mT,S_MPa (Plain)\n7,4,10:00:08,1.00,0.0\n");
 }
 
 void TestTableCsv::text()

@@ -57,19 +57,22 @@ void TestToolTable::run_data()
   QTest::addColumn<QString>("errHas");
 
   QTest::newRow("mT") << QStringList{"table", "two.csv", "out.csv"} << 0
-                      << QByteArray("count,record,time,Br_mT\n1,1,10:00:01,5.43\n"
-                                    "2,1,10:00:02,6.00\n4,2,10:00:04,12.34\n")
+                      << QByteArray(
+                             "count,record,time,Br_mT\n1,1,10:00:01,5.43\n"
+                             "2,1,10:00:02,6.00\n4,2,10:00:04,12.34\n")
                       << "";
   QTest::newRow("trend removed: the ramp is flat at its mean")
       << QStringList{"table", "--trend", "ramp.csv", "out.csv"} << 0
-      << QByteArray("count,record,time,Br_mT\n1,1,10:00:01,3.00\n2,1,10:00:02,3.00\n"
-                    "3,1,10:00:03,3.00\n4,1,10:00:04,3.00\n5,1,10:00:05,3.00\n")
+      << QByteArray(
+             "count,record,time,Br_mT\n1,1,10:00:01,3.00\n2,1,10:00:02,3.00\n"
+             "3,1,10:00:03,3.00\n4,1,10:00:04,3.00\n5,1,10:00:05,3.00\n")
       << "";
   QTest::newRow("stress: the item's name in the fifth header")
       << QStringList{"table", "two.csv", "out.csv", "--stress", "1", "--db", "db.csv"} << 0
-      << QByteArray("count,record,time,Br_mT,\"S_MPa (Weld, \"\"HAZ\"\")\"\n"
-                    "1,1,10:00:01,5.43,443.0\n2,1,10:00:02,6.00,500.0\n"
-                    "4,2,10:00:04,12.34,1134.0\n")
+      << QByteArray(
+             "count,record,time,Br_mT,\"S_MPa (Weld, \"\"HAZ\"\")\"\n"
+             "1,1,10:00:01,5.43,443.0\n2,1,10:00:02,6.00,500.0\n"
+             "4,2,10:00:04,12.34,1134.0\n")
       << "";
   QTest::newRow("a bad line: exit 1, nothing written")
       << QStringList{"table", "bad.csv", "out.csv"} << 1 << QByteArray() << "line 2";
@@ -78,8 +81,8 @@ void TestToolTable::run_data()
       << QByteArray() << "db.csv";
   QTest::newRow("a folder that is not there: exit 1 with the path")
       << QStringList{"table", "two.csv", "no/out.csv"} << 1 << QByteArray() << "no/out.csv";
-  QTest::newRow("no output file: usage") << QStringList{"table", "two.csv"} << 2 << QByteArray()
-                                         << "table needs FILE.csv and OUT.csv";
+  QTest::newRow("no output file: usage")
+      << QStringList{"table", "two.csv"} << 2 << QByteArray() << "table needs FILE.csv and OUT.csv";
   QTest::newRow("an option of another command: usage")
       << QStringList{"table", "two.csv", "out.csv", "--grid", "3x12"} << 2 << QByteArray()
       << "unknown option --grid";
@@ -111,11 +114,12 @@ void TestToolTable::pythonReadsItWithoutOptions()
   QCOMPARE(tool({"table", "two.csv", "py.csv", "--stress", "1", "--db", "db.csv"}).status, 0);
   QProcess p;
   p.setWorkingDirectory(m_dir.path());
-  p.start(python, {"-c", "import csv\n"
-                         "rows = list(csv.reader(open('py.csv', newline='', encoding='utf-8')))\n"
-                         "print(rows[0])\n"
-                         "print([[int(r[0]), int(r[1]), r[2], float(r[3]), float(r[4])] "
-                         "for r in rows[1:]])\n"});
+  p.start(python, {"-c",
+                   "import csv\n"
+                   "rows = list(csv.reader(open('py.csv', newline='', encoding='utf-8')))\n"
+                   "print(rows[0])\n"
+                   "print([[int(r[0]), int(r[1]), r[2], float(r[3]), float(r[4])] "
+                   "for r in rows[1:]])\n"});
   QVERIFY(p.waitForFinished(20000));
   QCOMPARE(p.exitCode(), 0);
   QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
