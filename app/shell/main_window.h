@@ -384,6 +384,9 @@ class TForm1 : public QMainWindow {
   void RecentFileClick(const QString& path);
   void Removemissing1Click();  // File > Recent files > "Remove the files that no longer exist"
   void RememberRecentFile(const QString& path);
+  // Only the program the user runs keeps the list: the tools that draw with
+  // these windows, and tests, open files that are nobody's recent ones.
+  void KeepRecentFiles() { m_keepsRecentFiles = true; }
   bool SaveTableRows(const QString& path, int firstRow, int lastRow);
 
   // Settings file Config.ini beside the program: read once at start-up, each
@@ -466,4 +469,5 @@ class TForm1 : public QMainWindow {
   Clock& m_clock;
   std::unique_ptr<ViewRebuild> m_rebuild;
   InstrumentSession* m_session = nullptr;  // a child of the window
+  bool m_keepsRecentFiles = false;
 };

@@ -96,7 +96,7 @@ void TForm1::dropEvent(QDropEvent* event)
 void TForm1::CreateRecentFilesMenu()
 {
   setAcceptDrops(true);
-  Recentfiles1 = new QMenu(QStringLiteral("&Recent files"), MainFile);
+  Recentfiles1 = new QMenu(QStringLiteral("Recent &files"), MainFile);
   MainFile->insertMenu(N14, Recentfiles1);
   Recentfiles1->addSeparator();
   Removemissing1 =
@@ -157,6 +157,8 @@ void TForm1::Removemissing1Click()
 
 void TForm1::RememberRecentFile(const QString& path)
 {
+  if (!m_keepsRecentFiles)
+    return;
   QString reason;
   if (!RecentFiles::update(
           settingsPath(),

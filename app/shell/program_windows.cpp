@@ -85,6 +85,11 @@ void ProgramWindows::openFromDesktop(const QString& path)
   m_main->OpenFileFromDesktop(path);
 }
 
+void ProgramWindows::keepRecentFiles()
+{
+  m_main->KeepRecentFiles();
+}
+
 void ProgramWindows::openHandedOverFiles(FileHandOver& channel)
 {
   QObject::connect(&channel, &FileHandOver::fileReceived, m_main.get(),

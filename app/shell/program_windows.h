@@ -53,6 +53,9 @@ class ProgramWindows {
   // A file from outside the program (its command line, a second start): the
   // window comes to the front and asks about unsaved changes first.
   void openFromDesktop(const QString& path);
+  // Files opened and saved from now on go to File > "Recent files" (the
+  // program's start-up; the tools that draw do not).
+  void keepRecentFiles();
   // Files a second start hands over through channel are opened so.
   void openHandedOverFiles(FileHandOver& channel);
   // The document's grid was filled from outside (a test's counts): the views

@@ -82,6 +82,7 @@ int runApplication(int argc, char** argv)
   prompts.setOwner(&main);
   const std::unique_ptr<FileHandOver> handOver = makeFileHandOver();
   windows.openHandedOverFiles(*handOver);
+  windows.keepRecentFiles();
   handOver->listen();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     main.move(screen->availableGeometry().center() - main.rect().center());

@@ -86,7 +86,11 @@ Q_DECLARE_METATYPE(Answer)
 class TestDesktopWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { fx.startInNewFolder(); }
+  void init()
+  {
+    fx.startInNewFolder();
+    fx.windows->keepRecentFiles();  // as the program's start-up does
+  }
   void cleanup() { fx.stop(); }
 
   void commandLineFile_data();
@@ -98,6 +102,7 @@ class TestDesktopWindow : public QObject {
   void droppedCsvOpens();
   void recentFilesMenu();
   void recentFilesKeepEightNewestFirst();
+  void onlyTheProgramKeepsRecentFiles();
   void saveAsTable();
   void tableDoesNotAnswerTheUnsavedQuestion();
   void realSaveDialogOffersTheTable();
@@ -285,6 +290,15 @@ void TestDesktopWindow::recentFilesMenu()
   // A new window (the next start) shows the same list.
   fx.start();
   QCOMPARE(recentPaths(f()), (QStringList{a, saved}));
+}
+
+// The windows the drawing tools make open files that are nobody's recent ones.
+void TestDesktopWindow::onlyTheProgramKeepsRecentFiles()
+{
+  fx.start();  // without keepRecentFiles()
+  f().openFile(measurementFile("drawn.csv"));
+  QVERIFY(recentPaths(f()).isEmpty());
+  QVERIFY(!QFile::exists(ProgramFolder::file(SettingsFileName)));
 }
 
 void TestDesktopWindow::recentFilesKeepEightNewestFirst()
