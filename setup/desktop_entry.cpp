@@ -60,12 +60,15 @@ QByteArray DesktopEntry::text() const
   t += QStringLiteral("Name=") + escapeValue(name) + u'\n';
   if (!comment.isEmpty())
     t += QStringLiteral("Comment=") + escapeValue(comment) + u'\n';
-  t += QStringLiteral("Exec=") + execLine(exec) + u'\n';
+  t += QStringLiteral("Exec=") + execLine(exec) + (takesFile ? QStringLiteral(" %f") : QString()) +
+       u'\n';
   if (!path.isEmpty())
     t += QStringLiteral("Path=") + escapeValue(path) + u'\n';
   if (!icon.isEmpty())
     t += QStringLiteral("Icon=") + escapeValue(icon) + u'\n';
   t += QStringLiteral("Terminal=false\nCategories=") + categories + u'\n';
+  if (!mimeTypes.isEmpty())
+    t += QStringLiteral("MimeType=") + mimeTypes + u'\n';
   return t.toUtf8();
 }
 

@@ -15,6 +15,10 @@ struct DesktopEntry {
   QString icon;      // absolute file or theme name; may be empty
   QString comment;
   QString categories = QStringLiteral("Utility;");
+  // The program's own launcher: the file manager passes a file it opens with
+  // it as the field code "%f" after the command, and offers it for these types.
+  bool takesFile = false;
+  QString mimeTypes;  // "text/csv;"; empty: none
 
   QByteArray text() const;
 };

@@ -106,6 +106,18 @@ DesktopEntry launcher(const QString& name, const QStringList& exec, const QStrin
   return e;
 }
 
+// The program's launchers: a measurement file opened from the file manager
+// is handed to the program.
+DesktopEntry programLauncher(const QString& app, const QString& icon,
+                             const QString& categories = QStringLiteral("Utility;"))
+{
+  DesktopEntry e =
+      launcher(QStringLiteral("RZ-37m connect"), {app + u'/' + ProgramName}, icon, categories);
+  e.takesFile = true;
+  e.mimeTypes = QStringLiteral("text/csv;");
+  return e;
+}
+
 // A file Setup writes outside the application folder goes into the manifest
 // by its absolute path and checksum, so removal deletes it only while it is
 // the very file Setup wrote.
@@ -182,9 +194,7 @@ QList<OutsideFile> menuGroupFiles(const SetupPaths& paths, const QString& app)
            .text(),
        0755},
       {menu + QStringLiteral("RZ-37m connect.desktop"),
-       launcher(QStringLiteral("RZ-37m connect"), {app + u'/' + ProgramName}, icon, MenuCategory)
-           .text(),
-       0755},
+       programLauncher(app, icon, MenuCategory).text(), 0755},
       {menu + QStringLiteral("Uninstall/Uninstall.desktop"),
        launcher(QStringLiteral("Uninstall"), {app + QStringLiteral("/Setup")}, icon,
                 UninstallMenuCategory)
@@ -273,9 +283,7 @@ QByteArray configWithDataFolder(const QByteArray& config, const QString& dataFol
 
 QByteArray desktopIconText(const QString& applicationFolder)
 {
-  return launcher(QStringLiteral("RZ-37m connect"), {applicationFolder + u'/' + ProgramName},
-                  applicationFolder + u'/' + IconName)
-      .text();
+  return programLauncher(applicationFolder, applicationFolder + u'/' + IconName).text();
 }
 
 bool createDesktopIcon(const SetupPaths& paths, const QString& applicationFolder, QString* error)

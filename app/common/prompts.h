@@ -19,6 +19,9 @@ class Prompts {
     QString folder;        // starting folder
     QString proposedName;  // file name proposed (save dialogs)
     QString filter;        // "Comma Separated Values Files|*.csv"
+    // Where given, set to the filter the user left chosen (0 = the first);
+    // save dialogs whose filters are formats tell by it what to write.
+    int* chosenFilter = nullptr;
   };
 
   virtual ~Prompts() = default;

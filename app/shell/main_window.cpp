@@ -201,6 +201,7 @@ void TForm1::createMenus()
   N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   createEditMenu();
+  CreateRecentFilesMenu();
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   ViewGroup = new QActionGroup(this);

@@ -141,7 +141,8 @@ class TForm1 : public QMainWindow {
   void LoadMeasurementFile(const QString& path);
   void N131Click();  // File > Save... > All data
   void N132Click();  // File > Save... > Only visible data
-  // False when nothing was written (cancelled, or the file failed).
+  // False when nothing was written (cancelled, or the file failed) or only a
+  // table for spreadsheets was.
   bool SaveMeasurementRows(int firstRow, int lastRow);
   // Unsaved edits are the document's changed mark; the caption names the file
   // and shows " *" while it is set.
@@ -332,6 +333,9 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn12 = nullptr;
   QAction* Inspectionreport1 = nullptr;  // File > "Inspection report..."
   QAction* Surveydetails1 = nullptr;     // File > "Survey details..."
+  QMenu* Recentfiles1 = nullptr;         // File > "Recent files"
+  QAction* Removemissing1 = nullptr;
+
  public:
   void BitBtn1Click();
   void BitBtn2Click();
@@ -382,6 +386,21 @@ class TForm1 : public QMainWindow {
   void Redo1Click();
   void UpdateEditMenu();
 
+  // The desktop's ways to open a file and the table for spreadsheets
+  // (main_window_desktop.cpp). A file from outside the window (the command
+  // line, a second start, a drop, a recent file) brings the window to the
+  // front and asks about unsaved changes first.
+  void OpenFileFromDesktop(const QString& path);
+  void CreateRecentFilesMenu();
+  void ShowRecentFiles();
+  void RecentFileClick(const QString& path);
+  void Removemissing1Click();  // File > Recent files > "Remove the files that no longer exist"
+  void RememberRecentFile(const QString& path);
+  // Only the program the user runs keeps the list: the tools that draw with
+  // these windows, and tests, open files that are nobody's recent ones.
+  void KeepRecentFiles() { m_keepsRecentFiles = true; }
+  bool SaveTableRows(const QString& path, int firstRow, int lastRow);
+
   // Settings file Config.ini beside the program: read once at start-up, each
   // setting applied by the click a user would make; written whole at close.
   void ApplySettingsFile();
@@ -392,6 +411,9 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The window shows the document: its options on the menus and bars, its
@@ -459,4 +481,5 @@ class TForm1 : public QMainWindow {
   Clock& m_clock;
   std::unique_ptr<ViewRebuild> m_rebuild;
   InstrumentSession* m_session = nullptr;  // a child of the window
+  bool m_keepsRecentFiles = false;
 };

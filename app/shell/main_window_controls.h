@@ -129,5 +129,7 @@ class TPanel;
   X(QPushButton, BitBtn11) \
   X(QPushButton, BitBtn12) \
   X(QAction, Inspectionreport1) \
-  X(QAction, Surveydetails1)
+  X(QAction, Surveydetails1) \
+  X(QMenu, Recentfiles1) \
+  X(QAction, Removemissing1)
 // clang-format on

@@ -8,6 +8,7 @@
 #include "common/prompts.h"
 #include "data/measurement_file.h"
 #include "device/instrument_session.h"
+#include "export/table_csv.h"
 #include "shell/device_dialog.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
@@ -27,6 +28,9 @@ namespace {
 using Answer = Prompts::Answer;
 
 const QString ProgramCaption = QStringLiteral("RZ-37m connect");
+// The instrument's format first, as before; then the table for spreadsheets.
+const QString SaveFilters = CsvFilter + u'|' + TableCsvFilterName + QStringLiteral("|*.csv");
+constexpr int TableFilterIndex = 1;
 
 QString folderOr(const QString& folder)
 {
@@ -38,15 +42,36 @@ QString folderOr(const QString& folder)
 struct SaveTarget {
   QString path;
   MeasurementWriteMode mode = MeasurementWriteMode::Create;
+  bool table = false;  // "Table with header (spreadsheets)" chosen
 };
+
+// A table is written whole: appending one to another file would make neither
+// a table nor a measurement file, so an existing file is only replaced.
+std::optional<SaveTarget> askTableTarget(Prompts& prompts, const QString& path)
+{
+  if (!QFileInfo::exists(path))
+    return SaveTarget{path, MeasurementWriteMode::Create, true};
+  const QString name = QFileInfo(path).fileName();
+  const Answer a =
+      prompts.question(SavingCaption, replaceTableQuestionText(name), {Answer::Yes, Answer::Cancel},
+                       Answer::Cancel, Prompts::Icon::Warning);
+  if (a == Answer::Yes)
+    return SaveTarget{path, MeasurementWriteMode::Rewrite, true};
+  prompts.message(notSavedText(name), SavingCaption, Prompts::Icon::Information);
+  return std::nullopt;
+}
 
 std::optional<SaveTarget> askSaveTarget(Prompts& prompts, QString folder, QString proposed)
 {
   for (;;) {
-    const auto chosen = prompts.saveFile({QStringLiteral("Save..."), folder, proposed, CsvFilter});
+    int filter = 0;
+    const auto chosen =
+        prompts.saveFile({QStringLiteral("Save..."), folder, proposed, SaveFilters, &filter});
     if (!chosen)
       return std::nullopt;
     const QString path = withCsvExtension(*chosen);
+    if (filter == TableFilterIndex)
+      return askTableTarget(prompts, path);
     if (!QFileInfo::exists(path))
       return SaveTarget{path, MeasurementWriteMode::Create};
     const QString name = QFileInfo(path).fileName();
@@ -102,6 +127,7 @@ void TForm1::LoadMeasurementFile(const QString& path)
   StringGrid1->setEnabled(true);
   document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
   ReadSurveyBeside(path);
+  RememberRecentFile(path);
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
                          QString::number(grid().countRecords());
   rebuild().enterMeasurementMode(status, true);
@@ -133,6 +159,12 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
                                     proposedMeasurementFileName(clock().now().date()));
   if (!target)
     return false;
+  if (target->table) {
+    // A table keeps no measurements the program can open again: the question
+    // about unsaved changes that led here is not answered by it.
+    SaveTableRows(target->path, firstRow, lastRow);
+    return false;
+  }
   MeasurementFileError error;
   if (!writeMeasurementFile(target->path, measurementLines(grid(), firstRow, lastRow), target->mode,
                             &error)) {
@@ -145,6 +177,7 @@ bool TForm1::SaveMeasurementRows(int firstRow, int lastRow)
   if (whole && target->mode != MeasurementWriteMode::Append)
     document().markSaved();
   WriteSurveyBeside(target->path, target->mode == MeasurementWriteMode::Append, whole);
+  RememberRecentFile(target->path);
   // A save that worked leaves a sign of it, with the file it went to.
   StatusBar1->showMessage(
       target->mode == MeasurementWriteMode::Append

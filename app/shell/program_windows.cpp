@@ -3,6 +3,7 @@
 #include "data/measurement_document.h"
 #include "shell/about_window.h"
 #include "shell/device_dialog.h"
+#include "shell/file_handover.h"
 #include "shell/main_window.h"
 #include "shell/stress_db_window.h"
 #include "shell/view_rebuild.h"
@@ -77,6 +78,22 @@ void ProgramWindows::applySettings()
 void ProgramWindows::openFile(const QString& path)
 {
   m_main->LoadMeasurementFile(path);
+}
+
+void ProgramWindows::openFromDesktop(const QString& path)
+{
+  m_main->OpenFileFromDesktop(path);
+}
+
+void ProgramWindows::keepRecentFiles()
+{
+  m_main->KeepRecentFiles();
+}
+
+void ProgramWindows::openHandedOverFiles(FileHandOver& channel)
+{
+  QObject::connect(&channel, &FileHandOver::fileReceived, m_main.get(),
+                   [this](const QString& path) { openFromDesktop(path); });
 }
 
 void ProgramWindows::showLoadedMeasurements(const QString& statusText)

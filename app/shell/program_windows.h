@@ -14,6 +14,7 @@
 #include <memory>
 
 class Clock;
+class FileHandOver;
 class InstrumentSession;
 class MeasurementDocument;
 class Prompts;
@@ -49,6 +50,14 @@ class ProgramWindows {
   // The measurement file at path, opened as File > Open file opens the one
   // chosen.
   void openFile(const QString& path);
+  // A file from outside the program (its command line, a second start): the
+  // window comes to the front and asks about unsaved changes first.
+  void openFromDesktop(const QString& path);
+  // Files opened and saved from now on go to File > "Recent files" (the
+  // program's start-up; the tools that draw do not).
+  void keepRecentFiles();
+  // Files a second start hands over through channel are opened so.
+  void openHandedOverFiles(FileHandOver& channel);
   // The document's grid was filled from outside (a test's counts): the views
   // follow as after a load, with statusText in the status bar.
   void showLoadedMeasurements(const QString& statusText);

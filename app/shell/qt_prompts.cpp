@@ -125,11 +125,15 @@ std::optional<QString> QtPrompts::openFile(const FileRequest& request)
 std::optional<QString> QtPrompts::saveFile(const FileRequest& request)
 {
   // The program adds the extension and asks about existing files itself.
-  const QString path = QFileDialog::getSaveFileName(parentWindow(), request.caption,
-                                                    fileIn(request), qtFilter(request.filter),
-                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString filters = qtFilter(request.filter);
+  QString chosen;
+  const QString path =
+      QFileDialog::getSaveFileName(parentWindow(), request.caption, fileIn(request), filters,
+                                   &chosen, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty())
     return std::nullopt;
+  if (request.chosenFilter)
+    *request.chosenFilter = std::max<int>(0, filters.split(QStringLiteral(";;")).indexOf(chosen));
   return path;
 }
 

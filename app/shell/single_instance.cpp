@@ -46,11 +46,18 @@ QString runtimeFolder()
 
 }  // namespace
 
-std::unique_ptr<InstanceLock> makeInstanceLock(const QString& name, const QString& folder)
+QString instanceFilePath(const QString& name, const QString& suffix, const QString& folder)
 {
   const QString dir = folder.isEmpty() ? runtimeFolder() : folder;
-  QString file = name + QStringLiteral(".lock");
+  QString file = name + suffix;
+  // The shared temporary folder serves every user: the name says whose it is.
   if (folder.isEmpty() && !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-    file = name + u'-' + QString::number(::getuid()) + QStringLiteral(".lock");
-  return std::make_unique<FileInstanceLock>(dir + u'/' + file);
+    file = name + u'-' + QString::number(::getuid()) + suffix;
+  return dir + u'/' + file;
+}
+
+std::unique_ptr<InstanceLock> makeInstanceLock(const QString& name, const QString& folder)
+{
+  return std::make_unique<FileInstanceLock>(
+      instanceFilePath(name, QStringLiteral(".lock"), folder));
 }

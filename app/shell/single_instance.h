@@ -18,4 +18,8 @@ class InstanceLock {
 // runtime folder (tests).
 std::unique_ptr<InstanceLock> makeInstanceLock(const QString& name, const QString& folder = {});
 
+// A file of the running copy in the user's runtime folder (or `folder`):
+// `name` + `suffix`, with the user's id where the folder is shared.
+QString instanceFilePath(const QString& name, const QString& suffix, const QString& folder = {});
+
 inline const QString InstanceMutexName = QStringLiteral("MyOwnMutex");

@@ -79,6 +79,12 @@ class TestInstaller : public QObject {
                 .contains("Type=Directory\n"));
     QVERIFY(fileBytes(menu + QStringLiteral("/Drivers.desktop"))
                 .contains("Exec=xdg-open " + app.toUtf8() + "/VCP/\n"));
+    // The file manager offers the program for measurement files and passes
+    // the one opened; the folder links take no file.
+    const QByteArray program = fileBytes(menu + QStringLiteral("/RZ-37m connect.desktop"));
+    QVERIFY2(program.contains("Exec=" + app.toUtf8() + "/RZ-37m %f\n"), program.constData());
+    QVERIFY(program.contains("\nMimeType=text/csv;\n"));
+    QVERIFY(!fileBytes(menu + QStringLiteral("/Data.desktop")).contains("MimeType"));
     // No desktop icon unless asked for.
     QVERIFY(!QFileInfo::exists(r.paths.desktopDir + u'/' + DesktopIconName));
   }
@@ -118,6 +124,8 @@ class TestInstaller : public QObject {
     QVERIFY2(createDesktopIcon(r.paths, app, &error), qPrintable(error));
     const QString icon = r.paths.desktopDir + u'/' + DesktopIconName;
     QCOMPARE(modeOf(icon), 0755u);
+    // The folder's "%" is doubled inside the quotes; the file's field code is not.
+    QVERIFY2(fileBytes(icon).contains("/RZ-37m\" %f\nPath="), fileBytes(icon).constData());
     if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
       QProcess v;
       v.start(QStringLiteral("desktop-file-validate"),

@@ -236,6 +236,10 @@ class TestSetupProgram : public QObject {
     QVERIFY(!QFileInfo::exists(staged + QStringLiteral("/usr/share/lintian")));
     QVERIFY(tool(QStringLiteral("desktop-file-validate"),
                  {staged + QStringLiteral("/usr/share/applications/rz37m-connect.desktop")}));
+    const QByteArray launcher =
+        fileBytes(staged + QStringLiteral("/usr/share/applications/rz37m-connect.desktop"));
+    QVERIFY(launcher.contains("\nExec=rz37m-connect %f\n"));
+    QVERIFY(launcher.contains("\nMimeType=text/csv;\n"));
 
     // Started through the command as a user who may not write the program's
     // folder: it finds its folder through the link and keeps the user's files

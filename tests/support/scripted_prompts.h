@@ -42,6 +42,8 @@ class ScriptedPrompts : public Prompts {
   std::optional<QString> saveFile(const FileRequest& request) override
   {
     saveRequests << request;
+    if (request.chosenFilter && !saveFilterAnswers.isEmpty())
+      *request.chosenFilter = saveFilterAnswers.dequeue();
     return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
   }
   void message(const QString& text, const QString& caption, Icon) override
@@ -64,4 +66,7 @@ class ScriptedPrompts : public Prompts {
   {
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
   }
+
+  // The filter each save dialog is left on (0, the first, when none is queued).
+  QQueue<int> saveFilterAnswers;
 };

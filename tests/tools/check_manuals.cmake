@@ -41,6 +41,7 @@ expect_text(EN_Program_manual.pdf
   "Where the program keeps its files" "/usr/lib/rz37m-connect" "~/.local/share/Norvane/RZ-37m"
   "/usr/lib/udev/rules.d/70-rz37m-connect.rules" "rz37m-udev.tar.gz" "sh install.sh"
   "Inspection report..." "The inspection report" "at most 65 535 rows" "If missing"
+  "Recent files" "Table with header (spreadsheets)" "decimal comma" "rz37m-tool table"
   # An unmatched "[" joins the list items after it: this one comes last.
   "10:42:05[05,43")
 

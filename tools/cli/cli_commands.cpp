@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 #include "cli_edit.h"
+#include "cli_table.h"
 
 #include "analysis/stress_table.h"
 #include "common/formats.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-// What a command works on: the file's grid and the unit it is shown in.
-struct Inputs {
-  std::unique_ptr<MeasurementGrid> grid = std::make_unique<MeasurementGrid>();
-  bool stressMode = false;
-  StressLaw stress;
-};
+using Inputs = ToolInputs;
 
 QString oneLine(QString text)
 {
@@ -51,6 +47,7 @@ bool loadStress(const CliOptions& o, Inputs& in, QTextStream& err)
     return false;
   }
   in.stressMode = true;
+  in.stressItemName = table.cell(o.stressRow, 0);
   return true;
 }
 
@@ -203,10 +200,15 @@ MeasurementAnalysis AnalyseForTool(const MeasurementGrid& grid, const ToolChoice
   return AnalyseMeasurements(grid, ToolMeasurementOptions(choices), request);
 }
 
+bool LoadToolInputs(const CliOptions& options, ToolInputs& inputs, QTextStream& err)
+{
+  return loadInputs(options, inputs, err);
+}
+
 int runCliCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
   if (o.command == CliOptions::Command::Help) {
-    out << cliUsage() << cliEditUsage();
+    out << cliUsage() << cliEditUsage() << cliTableUsage();
     return CliOk;
   }
   Inputs in;

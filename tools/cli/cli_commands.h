@@ -8,9 +8,22 @@
 
 #include <QTextStream>
 
+#include <memory>
+
 enum CliExit { CliOk = 0, CliDataError = 1, CliUsageError = 2 };
 
 int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err);
+
+// What a command works on: the file's grid and the unit it is shown in.
+struct ToolInputs {
+  std::unique_ptr<MeasurementGrid> grid = std::make_unique<MeasurementGrid>();
+  bool stressMode = false;
+  StressLaw stress;
+  QString stressItemName;  // the applied item's name, with --stress
+};
+// Reads the options' file and, with --stress, the stress table; false after
+// one line on err.
+bool LoadToolInputs(const CliOptions& options, ToolInputs& inputs, QTextStream& err);
 
 // The options of a tool command as the window would hold them: a map of
 // `lines` x `columns` is the custom map view of that size.

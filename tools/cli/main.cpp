@@ -6,6 +6,7 @@
 #include "cli_export.h"
 #include "cli_options.h"
 #include "cli_survey.h"
+#include "cli_table.h"
 #include "common/file_size_signal.h"
 
 #include <QCoreApplication>
@@ -36,15 +37,17 @@ int main(int argc, char* argv[])
     err.flush();
     return surveyed;
   }
+  if (isCliTableCommand(app.arguments().mid(1)))
+    return runCliTable(app.arguments().mid(2), out, err);
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
     err << "rz37m-tool: " << error << "\n\n"
-        << cliUsage() << cliEditUsage() << cliSurveyUsage() << exportUsage();
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << cliSurveyUsage() << exportUsage();
+    out << cliSurveyUsage() << cliTableUsage() << exportUsage();
   out.flush();
   err.flush();
   return status;
