@@ -39,8 +39,12 @@ void inSurveyWindow(const std::function<void(SurveyWindow*)>& fill,
       modal->close();
       return;
     }
+    // A failed check inside must not leave the window open for ever.
     fill(w);
-    leave(w);
+    if (!QTest::currentTestFailed())
+      leave(w);
+    if (w->isVisible())
+      w->reject();
   });
 }
 
@@ -210,7 +214,7 @@ void TestSurveyWindow::numberWithADecimalPointKeepsTheWindowOpen()
         typeInto(w, SurveyKey::StepAcross, QStringLiteral("10.5"));
         pressOk(w);
         problems << (w->isVisible() ? w->ProblemLabel->text() : QStringLiteral("closed"));
-        QCOMPARE(QApplication::focusWidget(), w->field(SurveyKey::StepAcross));
+        QCOMPARE(w->focusWidget(), w->field(SurveyKey::StepAcross));
         typeInto(w, SurveyKey::StepAcross, QStringLiteral("10,5"));
       },
       pressOk);
