@@ -33,7 +33,9 @@
 
 namespace {
 
-const QString CsvFilterText = QStringLiteral("Comma Separated Values Files|*.csv");
+// "Save..."'s formats: the instrument's, then the table for spreadsheets.
+const QString CsvFilterText =
+    QStringLiteral("Comma Separated Values Files|*.csv|Table with header (spreadsheets)|*.csv");
 
 // Scripted prompts that also run a check at the moment a save dialog opens,
 // to see the chart's look while the export is under way.

@@ -193,7 +193,9 @@ void TestFileCommands::savesAllDataUnderTheProposedName()
   QCOMPARE(m_prompts->saveRequests.size(), 1);
   QCOMPARE(m_prompts->saveRequests[0].proposedName, QStringLiteral("07122026"));
   QCOMPARE(m_prompts->saveRequests[0].folder, m_dir->path() + "/Data");
-  QCOMPARE(m_prompts->saveRequests[0].filter, QStringLiteral("Comma Separated Values Files|*.csv"));
+  QCOMPARE(m_prompts->saveRequests[0].filter,
+           QStringLiteral("Comma Separated Values Files|*.csv|"
+                          "Table with header (spreadsheets)|*.csv"));
   QVERIFY(!QFile::exists(dataFile("data.txt")));
   QCOMPARE(fileBytes(dataFile("data.txt.csv")),
            QByteArray("10:42:05;05,43\r\n10:42:06;05,61\r\n10:42:07;05,80\r\n              \r\n"

@@ -73,7 +73,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(captionsOf(m_form->window().menuBar()->actions()),
              (QStringList{"File", "Edit", "View", "Linear", "3D", "Math", "Help"}));
     QCOMPARE(captionsOf(m_form->MainFile->actions()),
-             (QStringList{"Receive data", "Open file", "Save...", "Survey details...",
+             (QStringList{"Receive data", "Open file", "Save...", "Recent files", "Survey details...",
                           "Inspection report...", "Exit"}));
     QCOMPARE(captionsOf(m_form->N13->actions()), (QStringList{"All data", "Only visible data"}));
     QCOMPARE(captionsOf(m_form->MainEdit->actions()), (QStringList{"Undo", "Redo"}));
