@@ -6,6 +6,7 @@
 #include "charts/chart.h"
 #include "device/com_port.h"
 #include "device/instrument_session.h"
+#include "shell/file_loader.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"
@@ -399,6 +400,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->ignore();
     return;
   }
+  StopFileOpening();
   ClosePort();
   m_rebuild->formClosing();
   event->accept();

@@ -9,6 +9,7 @@
 #include "data/measurement_file.h"
 #include "device/instrument_session.h"
 #include "shell/device_dialog.h"
+#include "shell/file_loader.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/view_rebuild.h"
@@ -27,6 +28,7 @@ namespace {
 using Answer = Prompts::Answer;
 
 const QString ProgramCaption = QStringLiteral("RZ-37m connect");
+const QString OpenFileCaption = QStringLiteral("Open file");
 
 QString folderOr(const QString& folder)
 {
@@ -85,22 +87,40 @@ void TForm1::N12Click()
 
 void TForm1::LoadMeasurementFile(const QString& path)
 {
+  FileOpening& o = opening();
+  if (o.loader.running())
+    return;  // one file at a time; the commands that open one wait meanwhile
+  const qint64 size = QFileInfo(path).size();
+  if (refuseTooLarge(path, size))
+    return;
+  if (size > o.oneStepBytes) {
+    openInBackground(path);
+    return;
+  }
   // The whole file is read aside first: a file that cannot be read or holds a
   // bad line leaves the grid, the mode and the instrument link as they were.
   MeasurementFileError error;
   auto rows = readMeasurementFile(path, &error);
   if (!rows) {
-    prompts().message(error.message(), QStringLiteral("Open file"), Prompts::Icon::Error);
+    prompts().message(error.message(), OpenFileCaption, Prompts::Icon::Error);
     return;
   }
+  leaveLinkForFile();
+  document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
+  MeasurementFileOpened(path);
+}
 
+void TForm1::leaveLinkForFile()
+{
   // The opened data replace whatever an instrument was still answering.
   session().endLink();
   if (Form3 != nullptr)
     Form3->connectionEnded();
-
   StringGrid1->setEnabled(true);
-  document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
+}
+
+void TForm1::MeasurementFileOpened(const QString& path)
+{
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +
                          QString::number(grid().countRecords());
   rebuild().enterMeasurementMode(status, true);
