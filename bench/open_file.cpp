@@ -119,9 +119,13 @@ int openOnce(QApplication& app, const QString& path)
   const long rssWindowKb = statusKb("VmRSS:");
 
   int progressTexts = 0;
+  double readEnded = 0;
+  QElapsedTimer t;
   QObject::connect(form.StatusBar1, &QStatusBar::messageChanged, [&](const QString& text) {
     if (text.startsWith(QStringLiteral(" Opening")) && text.contains(u'%'))
       ++progressTexts;
+    if (text.endsWith(QStringLiteral("showing the counts...")))
+      readEnded = t.nsecsElapsed() / 1e6;
   });
   // The longest stretch without the event loop running while the file is read.
   QElapsedTimer beat;
@@ -134,7 +138,6 @@ int openOnce(QApplication& app, const QString& path)
     beat.restart();
   });
 
-  QElapsedTimer t;
   t.start();
   beat.start();
   heartbeat.start();
@@ -150,7 +153,8 @@ int openOnce(QApplication& app, const QString& path)
   std::printf("%s: %d grid rows, %s\n", qPrintable(path), form.Grid.RowCount(),
               open ? "open" : "NOT OPEN");
   std::printf("  %-50s %10.1f ms   (sum %lld)\n", "anchor: bare C++ read into numbers", bare, sum);
-  std::printf("  %-50s %10.1f ms\n", "File > Open file until the read ended", read);
+  std::printf("  %-50s %10.1f ms\n", "File > Open file until the read ended", readEnded);
+  std::printf("  %-50s %10.1f ms\n", "  then the views built", read - readEnded);
   std::printf("  %-50s %10.1f ms\n", "File > Open file to the first painted window", painted);
   std::printf("  %-50s %10.2f\n", "  ratio to the anchor", painted / bare);
   std::printf("  %-50s %10d\n", "progress texts shown in the status bar", progressTexts);

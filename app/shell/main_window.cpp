@@ -6,7 +6,7 @@
 #include "charts/chart.h"
 #include "device/com_port.h"
 #include "device/instrument_session.h"
-#include "shell/file_loader.h"
+#include "shell/file_opening.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"

@@ -9,7 +9,7 @@
 #include "data/measurement_file.h"
 #include "device/instrument_session.h"
 #include "shell/device_dialog.h"
-#include "shell/file_loader.h"
+#include "shell/file_opening.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/view_rebuild.h"

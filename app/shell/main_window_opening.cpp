@@ -8,7 +8,7 @@
 #include "common/prompts.h"
 #include "device/file_exchange.h"
 #include "shell/device_dialog.h"
-#include "shell/file_loader.h"
+#include "shell/file_opening.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 

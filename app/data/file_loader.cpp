@@ -1,9 +1,6 @@
-#include "shell/file_loader.h"
+#include "data/file_loader.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMutexLocker>
-#include <QWidget>
 
 FileLoader::FileLoader(QObject* parent) : QObject(parent) {}
 
@@ -77,31 +74,4 @@ FileLoader::Result FileLoader::takeResult()
   Result rows = std::move(m_result);
   m_result.reset();
   return rows;
-}
-
-EscapeWatch::EscapeWatch(QWidget& window, std::function<void()> pressed)
-    : m_window(window), m_pressed(std::move(pressed))
-{
-}
-
-void EscapeWatch::watch(bool on)
-{
-  if (on == m_on)
-    return;
-  m_on = on;
-  if (on)
-    qApp->installEventFilter(this);
-  else
-    qApp->removeEventFilter(this);
-}
-
-bool EscapeWatch::eventFilter(QObject* watched, QEvent* event)
-{
-  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-    return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != &m_window)
-    return false;
-  m_pressed();
-  return true;
 }
