@@ -2,13 +2,11 @@
 // A measurement file read on a worker thread. The worker only reads and parses
 // the file; its rows reach the GUI thread whole, through finished(), and only
 // the GUI thread puts them into the document. Progress arrives on the GUI
-// thread too. cancel() asks the worker to stop at its next progress report;
-// the destructor cancels and waits, so a loader can go with its window at any
-// moment.
+// thread too, as events the worker posts. cancel() asks the worker to stop at its next progress
+// report; the destructor cancels and waits, so a loader can go with its window at any moment.
 
 #include "data/measurement_file.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -45,17 +43,19 @@ class FileLoader : public QObject {
   void progress(qint64 bytesDone, qint64 bytesTotal);
   void finished();
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
-  // run: which start() the worker belongs to; reports of an earlier one,
-  // still queued after a stop(), are dropped.
-  void workerDone(quint64 run);
-  bool report(quint64 run, qint64 bytesDone, qint64 bytesTotal);
+  void finish();
 
   std::thread m_worker;
   std::atomic<bool> m_cancel{false};
   bool m_running = false;
-  quint64 m_run = 0;  // read by the worker only as its own copy
-  QMutex m_lock;      // the outcome, written by the worker, read on the GUI thread
+  // Which start() a report belongs to: reports of a read stopped meanwhile,
+  // still queued, are dropped. The worker has its own copy.
+  quint64 m_run = 0;
+  // The outcome: written by the worker, read here only after it was joined.
   Result m_result;
   MeasurementFileError m_error;
 };
