@@ -396,11 +396,13 @@ void TForm1::FormResize()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+  // A file still being read is left first: the question below is about the
+  // measurements shown, and nothing may replace them while it is asked.
+  StopFileOpening();
   if (!MayDiscardMeasurements()) {
     event->ignore();
     return;
   }
-  StopFileOpening();
   ClosePort();
   m_rebuild->formClosing();
   event->accept();

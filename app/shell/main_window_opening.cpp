@@ -44,6 +44,12 @@ QString progressText(const QString& name, qint64 done, qint64 total)
       .arg(std::max(progressPercent(done, total), 0));
 }
 
+QString cancelledText(const QString& path)
+{
+  return QStringLiteral(" The opening of %1 was cancelled; nothing was changed")
+      .arg(QFileInfo(path).fileName());
+}
+
 bool commandEnabled(QObject* o)
 {
   if (auto* a = qobject_cast<QAction*>(o))
@@ -138,6 +144,7 @@ void TForm1::StopFileOpening()
   m_opening->loader.stop();
   m_opening->escapeWatch.watch(false);
   holdDataCommands(false);
+  StatusBar1->showMessage(cancelledText(m_opening->path));
 }
 
 void TForm1::fileOpeningEnded()
@@ -149,8 +156,7 @@ void TForm1::fileOpeningEnded()
   const QString name = QFileInfo(o.path).fileName();
   // Escape pressed after the last byte was read still means "leave it".
   if (o.loader.cancelled()) {
-    StatusBar1->showMessage(
-        QStringLiteral(" The opening of %1 was cancelled; nothing was changed").arg(name));
+    StatusBar1->showMessage(cancelledText(o.path));
     return;
   }
   if (!rows) {

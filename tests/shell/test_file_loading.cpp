@@ -264,23 +264,53 @@ void TestFileLoading::commandsWaitWhileAFileOpens()
 
 void TestFileLoading::closingTheWindowStopsTheOpening_data()
 {
-  QTest::addColumn<bool>("closeBox");
-  QTest::newRow("File > Exit") << false;
-  QTest::newRow("window torn down without a close") << true;
+  QTest::addColumn<QString>("how");
+  QTest::newRow("File > Exit") << "exit";
+  QTest::newRow("close box, unsaved edits discarded") << "discard";
+  QTest::newRow("close box, question cancelled") << "cancel";
+  QTest::newRow("window torn down without a close") << "teardown";
 }
 
 void TestFileLoading::closingTheWindowStopsTheOpening()
 {
-  QFETCH(bool, closeBox);
+  QFETCH(QString, how);
+  openSmallFile();
+  f().StringGrid1->selectGridRows(3, 3);
+  f().MenuItem17->trigger();
+  const Shown before = shown(f());
+  ScriptedPrompts& prompts = m_window.prompts;
+  prompts.questionAnswers.enqueue(Prompts::Answer::Discard);  // File > Open file
   const QString path = writeCounts(QStringLiteral("large.csv"), 140000);
   f().setOneStepOpenBytes(0);
   startOpening(path);
   QVERIFY(f().openingFile());
-  if (!closeBox) {
-    f().N14->trigger();
+
+  if (how == "exit" || how == "discard") {
+    prompts.questionAnswers.enqueue(Prompts::Answer::Discard);
+    if (how == "exit")
+      f().N14->trigger();
+    else
+      QVERIFY(f().close());
     QVERIFY(!f().window().isVisible());
+  } else if (how == "cancel") {
+    prompts.questionAnswers.enqueue(Prompts::Answer::Cancel);
+    QVERIFY(!f().close());
+    QVERIFY(f().window().isVisible());
+  }
+  if (how != "teardown") {
+    // The read stopped before the question about the data shown was asked,
+    // so those are still the data it asked about.
     QVERIFY(!f().openingFile());
-    QVERIFY(!f().document().hasMeasurements());
+    QCOMPARE(prompts.questions.size(), 2);
+    QVERIFY(shown(f()) == before);
+    QCOMPARE(f().StatusBar1->currentMessage(),
+             QStringLiteral(" The opening of large.csv was cancelled; nothing was changed"));
+    QTest::qWait(50);
+    QVERIFY(shown(f()) == before);
+  }
+  if (how == "cancel") {
+    QVERIFY(f().N12->isEnabled());
+    QVERIFY(f().StringGrid1->isEnabled());
   }
   // Whatever the reader still posts must not reach a window that is gone.
   m_window.stop();
