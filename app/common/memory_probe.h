@@ -23,9 +23,11 @@ std::unique_ptr<MemoryProbe> systemMemoryProbe();
 // Linux: MemAvailable of a /proc/meminfo text, in bytes.
 std::optional<qint64> memAvailableOf(const QByteArray& meminfo);
 
-// What a loaded count costs: the grid's count (its time and Br kept as
-// numbers) plus its share of the analysis and the chart series drawn from it.
-inline constexpr qint64 BytesPerLoadedCount = 96;
+// What a loaded count costs once shown: the grid's count plus its share of the
+// analysis (the linear fill, the circular points) and of the chart series
+// drawn from it. bench_open_file prints the peak memory of an opening; this is
+// that peak less the window's own, per count, and follows the grid's size.
+inline constexpr qint64 BytesPerLoadedCount = 320;
 // A count line of a file: "10:42:05;05,43" and CR LF.
 inline constexpr qint64 FileBytesPerCount = 16;
 // The window, the views and the libraries' own needs, beside the counts.
