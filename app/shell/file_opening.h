@@ -33,8 +33,8 @@ class EscapeWatch : public QObject {
   bool m_on = false;
 };
 
-// Files up to this size are read in one step: they take well under a tenth of
-// a second, and whoever opened one may look at it at once.
+// Files up to this size (about 250 000 counts) are read in one step: they open
+// in a moment, and whoever opened one may look at it at once.
 inline constexpr qint64 OneStepOpenBytes = qint64{4} << 20;
 
 // The main window's opening of a file: the reader, the memory it is checked
