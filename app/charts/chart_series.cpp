@@ -78,7 +78,8 @@ void ChartSeries::removeAt(int i)
   redrawAll();
 }
 
-void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls)
+void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls,
+                            QVector<QString> labels)
 {
   const qsizetype n = std::min(xs.size(), ys.size());
   // Resizing a vector shared with its caller copies it, even to its own size;
@@ -92,7 +93,9 @@ void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool
   m_xs = std::move(xs);
   m_ys = std::move(ys);
   m_nulls = std::move(nulls);
-  m_labels = QVector<QString>(n);
+  if (labels.size() != n)
+    labels = QVector<QString>(n);
+  m_labels = std::move(labels);
   redrawAll();
 }
 

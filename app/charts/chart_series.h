@@ -37,7 +37,9 @@ class ChartSeries : public QObject {
   void removeAt(int i);    // deletes point i; an index out of range is ignored
   // Replaces all points at once (nulls where nulls[i]; a short nulls list means
   // "not null" for the rest). Extra values of the longer of xs/ys are dropped.
-  void setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls = {});
+  // labels, when there is one for each point, are the points' texts.
+  void setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls = {},
+                 QVector<QString> labels = {});
 
   void setActive(bool on);  // an inactive series is not drawn and shows no tips
   bool isActive() const { return m_active; }

@@ -14,6 +14,7 @@ const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 constexpr int DatedLineLength = 25;
 constexpr int DatePrefixLength = 11;
 constexpr int ShownLineLength = 80;
+constexpr qint64 ProgressStepBytes = qint64{1} << 20;
 
 bool isSeparatorLine(QByteArrayView line)
 {
@@ -56,6 +57,7 @@ QString MeasurementFileError::message() const
   const QString name = QFileInfo(path).fileName();
   switch (kind) {
     case Kind::None:
+    case Kind::Cancelled:
       return {};
     case Kind::Read:
       return QStringLiteral("The file %1 could not be read: %2.\n\nNothing was changed.")
@@ -90,17 +92,33 @@ QString MeasurementFileError::message() const
 }
 
 std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
-                                                     MeasurementFileError* error)
+                                                     MeasurementFileError* error,
+                                                     const ReadProgress& progress)
 {
   QByteArrayView bytes(content);
   if (bytes.startsWith(QByteArrayView(Utf8Bom)))  // saved by an editor as UTF-8
     bytes = bytes.sliced(Utf8Bom.size());
   const QVector<QByteArrayView> lines = splitLines(bytes);
+  const qint64 total = content.size();
+  auto goOn = [&](qint64 done) {
+    if (!progress || progress(done, total))
+      return true;
+    if (error)
+      error->kind = MeasurementFileError::Kind::Cancelled;
+    return false;
+  };
 
   QVector<GridRow> rows(lines.size() + 2);
   rows[0].cell = {TimeHeader, BrHeader};
+  qint64 nextReport = ProgressStepBytes;
   for (int i = 0; i < lines.size(); ++i) {
     const int r = i + 2;
+    const qint64 done = lines[i].data() - content.constData();
+    if (progress && done >= nextReport) {
+      if (!goOn(done))
+        return std::nullopt;
+      nextReport = done + ProgressStepBytes;
+    }
     if (isSeparatorLine(lines[i]))
       continue;
     const QString line = QString::fromLatin1(lines[i]);
@@ -119,11 +137,14 @@ std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
     }
     rows[r].cell = {MeasurementGrid::countNumberCell(r, time), std::move(*br)};
   }
+  if (!goOn(total))
+    return std::nullopt;
   return rows;
 }
 
 std::optional<QVector<GridRow>> readMeasurementFile(const QString& path,
-                                                    MeasurementFileError* error)
+                                                    MeasurementFileError* error,
+                                                    const ReadProgress& progress)
 {
   MeasurementFileError local;
   MeasurementFileError* err = error ? error : &local;
@@ -141,7 +162,7 @@ std::optional<QVector<GridRow>> readMeasurementFile(const QString& path,
     err->reason = file.errorString();
     return std::nullopt;
   }
-  return parseMeasurementFile(content, err);
+  return parseMeasurementFile(content, err, progress);
 }
 
 QByteArray measurementLines(const MeasurementGrid& grid, int firstRow, int lastRow)

@@ -18,10 +18,11 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 struct MeasurementFileError {
-  enum class Kind { None, Read, BadLine, Write, Append, RewriteInPlace };
+  enum class Kind { None, Read, BadLine, Write, Append, RewriteInPlace, Cancelled };
   Kind kind = Kind::None;
   QString path;
   QString reason;    // the system's reason (Read, Write, Append)
@@ -39,12 +40,20 @@ inline const QByteArray SeparatorLine = QByteArrayLiteral("              ");  //
 // " Br, mT", row 1 empty, then one row per line. Nothing is returned unless every
 // count line holds its Br digit pairs in their places, so a caller can keep its
 // old grid when a file is bad, and every row read is written back as it was read.
+//
+// It touches nothing but the file, so it may run on a worker thread. progress,
+// when given, hears now and then (about every megabyte, and at the end) how far
+// the reading is; returning false stops it, and the read gives nothing with
+// error->kind Cancelled (a cancelled read has no message to show).
+using ReadProgress = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
 std::optional<QVector<GridRow>> readMeasurementFile(const QString& path,
-                                                    MeasurementFileError* error);
+                                                    MeasurementFileError* error,
+                                                    const ReadProgress& progress = {});
 
 // The same over the file's bytes (error->path is left to the caller).
 std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
-                                                     MeasurementFileError* error);
+                                                     MeasurementFileError* error,
+                                                     const ReadProgress& progress = {});
 
 // The file lines of grid rows firstRow..lastRow, clamped to the data rows
 // 2..RowCount-1, each ended by CR LF.

@@ -6,6 +6,7 @@
 #include "charts/chart.h"
 #include "device/com_port.h"
 #include "device/instrument_session.h"
+#include "shell/file_opening.h"
 #include "shell/grid_view.h"
 #include "shell/panel.h"
 #include "shell/view_rebuild.h"
@@ -397,6 +398,9 @@ void TForm1::FormResize()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+  // A file still being read is left first: the question below is about the
+  // measurements shown, and nothing may replace them while it is asked.
+  StopFileOpening();
   if (!MayDiscardMeasurements()) {
     event->ignore();
     return;

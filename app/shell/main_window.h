@@ -41,6 +41,8 @@ class TForm2;
 class TForm3;
 class TForm4;
 class ViewRebuild;
+class MemoryProbe;
+struct FileOpening;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -482,4 +484,28 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ViewRebuild> m_rebuild;
   InstrumentSession* m_session = nullptr;  // a child of the window
   bool m_keepsRecentFiles = false;
+
+ public:
+  // Opening a measurement file (main_window_files.cpp). A large file is read
+  // in the background with its progress in the status bar; Escape cancels it,
+  // and the commands that would change the data wait until it ends.
+  // MeasurementFileOpened runs once the rows are in the document.
+  void MeasurementFileOpened(const QString& path);
+  bool OpeningFile() const;
+  void CancelFileOpening();  // Escape: the read stops, the window stays as it was
+  void StopFileOpening();    // the window closes: the read stops, waited for
+  // The memory a file is checked against, and the size from which a file is
+  // read in the background (tests set both).
+  void SetMemoryProbe(std::unique_ptr<MemoryProbe> probe);
+  void SetOneStepOpenBytes(qint64 bytes);
+
+ private:
+  FileOpening& opening();
+  bool refuseTooLarge(const QString& path, qint64 fileBytes);
+  void openInBackground(const QString& path);
+  void showOpeningProgress(qint64 bytesDone, qint64 bytesTotal);
+  void fileOpeningEnded();
+  void holdDataCommands(bool hold);
+  void leaveLinkForFile();
+  std::unique_ptr<FileOpening> m_opening;
 };

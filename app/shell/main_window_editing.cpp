@@ -153,7 +153,7 @@ bool TForm1::CountEditingAllowed() const
   // In file-list mode, or while the instrument is still sending a file, the
   // grid holds the instrument's directory: nothing there is a count.
   return document().hasMeasurements() && grid().cell(0, 0) == TimeHeader &&
-         !session().exchange().underWay();
+         !session().exchange().underWay() && !OpeningFile();
 }
 
 void TForm1::MenuItem11Click()

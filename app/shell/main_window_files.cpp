@@ -10,6 +10,7 @@
 #include "device/instrument_session.h"
 #include "export/table_csv.h"
 #include "shell/device_dialog.h"
+#include "shell/file_opening.h"
 #include "shell/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/view_rebuild.h"
@@ -31,6 +32,7 @@ const QString ProgramCaption = QStringLiteral("RZ-37m connect");
 // The instrument's format first, as before; then the table for spreadsheets.
 const QString SaveFilters = CsvFilter + u'|' + TableCsvFilterName + QStringLiteral("|*.csv");
 constexpr int TableFilterIndex = 1;
+const QString OpenFileCaption = QStringLiteral("Open file");
 
 QString folderOr(const QString& folder)
 {
@@ -110,22 +112,40 @@ void TForm1::N12Click()
 
 void TForm1::LoadMeasurementFile(const QString& path)
 {
+  FileOpening& o = opening();
+  if (o.loader.running())
+    return;  // one file at a time; the commands that open one wait meanwhile
+  const qint64 size = QFileInfo(path).size();
+  if (refuseTooLarge(path, size))
+    return;
+  if (size > o.oneStepBytes) {
+    openInBackground(path);
+    return;
+  }
   // The whole file is read aside first: a file that cannot be read or holds a
   // bad line leaves the grid, the mode and the instrument link as they were.
   MeasurementFileError error;
   auto rows = readMeasurementFile(path, &error);
   if (!rows) {
-    prompts().message(error.message(), QStringLiteral("Open file"), Prompts::Icon::Error);
+    prompts().message(error.message(), OpenFileCaption, Prompts::Icon::Error);
     return;
   }
+  leaveLinkForFile();
+  document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
+  MeasurementFileOpened(path);
+}
 
+void TForm1::leaveLinkForFile()
+{
   // The opened data replace whatever an instrument was still answering.
   session().endLink();
   if (Form3 != nullptr)
     Form3->connectionEnded();
-
   StringGrid1->setEnabled(true);
-  document().loadMeasurements(std::move(*rows), DataOrigin::fromFile(path));
+}
+
+void TForm1::MeasurementFileOpened(const QString& path)
+{
   ReadSurveyBeside(path);
   RememberRecentFile(path);
   const QString status = QFileInfo(path).fileName() + QStringLiteral("    Records count: ") +

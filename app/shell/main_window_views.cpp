@@ -98,10 +98,22 @@ void TForm1::DrawCircularChart()
   values->clear();
   means->clear();
   Chart2->leftAxis().setRange(c.radiusAxis.min, c.radiusAxis.max);
-  for (const PolarPoint& p : c.means)
-    means->add(p.angle, p.radius);
-  for (const PolarPoint& p : c.values)
-    values->add(p.angle, p.radius, p.label);
+  // Handed over whole: a file of a million counts would otherwise ask the
+  // chart to take each point and plan a redraw after each.
+  auto hand = [](ChartSeries* series, const QVector<PolarPoint>& points, bool labelled) {
+    QVector<double> angles(points.size());
+    QVector<double> radii(points.size());
+    QVector<QString> labels(labelled ? points.size() : 0);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+      angles[i] = points[i].angle;
+      radii[i] = points[i].radius;
+      if (labelled)
+        labels[i] = points[i].label;
+    }
+    series->setPoints(std::move(angles), std::move(radii), {}, std::move(labels));
+  };
+  hand(means, c.means, false);
+  hand(values, c.values, true);
 }
 
 void TForm1::zoomRadius(TForm1& f, CircularZoom button)

@@ -8,6 +8,10 @@
 #include "shell/stress_db_window.h"
 #include "shell/view_rebuild.h"
 
+#include "common/memory_probe.h"
+
+#include <QCoreApplication>
+
 ProgramWindows::ProgramWindows(MeasurementDocument& document, Prompts& prompts, Clock& clock,
                                TForm2* about)
     : m_main(std::make_unique<TForm1>(document, prompts, clock))
@@ -78,6 +82,9 @@ void ProgramWindows::applySettings()
 void ProgramWindows::openFile(const QString& path)
 {
   m_main->LoadMeasurementFile(path);
+  // The background read posts its progress and its end to this thread.
+  while (m_main->OpeningFile())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void ProgramWindows::openFromDesktop(const QString& path)
@@ -109,4 +116,19 @@ bool ProgramWindows::writeReport(const QString& path, const ReportPeople& people
 QWidget* ProgramWindows::mapPictureChart()
 {
   return m_main->MapPictureChart();
+}
+
+bool ProgramWindows::openingFile() const
+{
+  return m_main->OpeningFile();
+}
+
+void ProgramWindows::setMemoryProbe(std::unique_ptr<MemoryProbe> probe)
+{
+  m_main->SetMemoryProbe(std::move(probe));
+}
+
+void ProgramWindows::setOneStepOpenBytes(qint64 bytes)
+{
+  m_main->SetOneStepOpenBytes(bytes);
 }

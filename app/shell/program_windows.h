@@ -15,6 +15,7 @@
 
 class Clock;
 class FileHandOver;
+class MemoryProbe;
 class InstrumentSession;
 class MeasurementDocument;
 class Prompts;
@@ -67,6 +68,12 @@ class ProgramWindows {
   // The map chart the export buttons use in the view on display: the contour
   // plot, or the 3D surface.
   QWidget* mapPictureChart();
+  // A large file is read in the background: whether a read is under way, the
+  // memory a file is checked against, and the size from which a file is read
+  // in the background (openFile waits for the read in every case).
+  bool openingFile() const;
+  void setMemoryProbe(std::unique_ptr<MemoryProbe> probe);
+  void setOneStepOpenBytes(qint64 bytes);
 
  private:
   std::unique_ptr<TForm2> m_ownAbout;

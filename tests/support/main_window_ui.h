@@ -5,6 +5,7 @@
 
 #include "analysis/view_options.h"
 #include "charts/chart.h"
+#include "common/memory_probe.h"
 #include "data/measurement_document.h"
 #include "device/device_probe.h"
 #include "device/instrument_session.h"
@@ -118,4 +119,12 @@ class WindowUnderTest : public MainWindowUi {
   }
   void show() { window().show(); }
   bool close() { return window().close(); }
+
+  // Opening a large file in the background (openFile waits for it).
+  bool openingFile() const { return Windows.openingFile(); }
+  void setMemoryProbe(std::unique_ptr<MemoryProbe> probe)
+  {
+    Windows.setMemoryProbe(std::move(probe));
+  }
+  void setOneStepOpenBytes(qint64 bytes) { Windows.setOneStepOpenBytes(bytes); }
 };
