@@ -56,15 +56,16 @@ void TForm1::OpenFileFromDesktop(const QString& path)
     showNormal();
   raise();
   activateWindow();
-  if (!MayDiscardMeasurements())
-    return;
+  // A file that is not there is said at once: no reason to ask about the
+  // changes on display first.
   if (!QFileInfo(path).isFile()) {
     prompts().message(
         QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(path)),
         OpenCaption, Prompts::Icon::Error);
     return;
   }
-  LoadMeasurementFile(path);
+  if (MayDiscardMeasurements())
+    LoadMeasurementFile(path);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -98,6 +98,7 @@ class TestDesktopWindow : public QObject {
   void secondStartHandsItsFileOver_data();
   void secondStartHandsItsFileOver();
   void secondStartWithoutFileEndsSilently();
+  void missingFileIsSaidBeforeAnyQuestion();
   void droppedCsvOpens_data();
   void droppedCsvOpens();
   void recentFilesMenu();
@@ -211,6 +212,21 @@ void TestDesktopWindow::secondStartWithoutFileEndsSilently()
   QVERIFY(start.readAllStandardError().isEmpty());
   QTest::qWait(50);
   QCOMPARE(received.count(), 0);
+}
+
+// A file named from outside that is not there: said at once, the unsaved
+// measurements neither questioned nor touched.
+void TestDesktopWindow::missingFileIsSaidBeforeAnyQuestion()
+{
+  const QString first = measurementFile("first.csv");
+  f().openFile(first);
+  editCounts(f());
+  const QString missing = ProgramFolder::dataFolder() + QStringLiteral("/gone.csv");
+  fx.windows->openFromDesktop(missing);
+  QCOMPARE(fx.prompts.messages, QStringList{"The file " + missing + " does not exist."});
+  QVERIFY(fx.prompts.questions.isEmpty());
+  QCOMPARE(f().document().origin().path, first);
+  QVERIFY(f().document().changed());
 }
 
 void TestDesktopWindow::droppedCsvOpens_data()
