@@ -17,7 +17,14 @@ constexpr qint64 ReadPieceSize = qint64{1} << 20;
 
 bool isSeparatorLine(QByteArrayView line)
 {
-  return line.isEmpty() || line == QByteArrayView(SeparatorLine);
+  return line.isEmpty() ||
+         (line.size() == SeparatorLine.size() && line == QByteArrayView(SeparatorLine));
+}
+
+// Whether a time begins with the byte-order mark's bytes.
+bool startsWithBom(QByteArrayView text)
+{
+  return text.size() >= 3 && text[0] == Utf8Bom[0] && text.startsWith(QByteArrayView(Utf8Bom));
 }
 
 int digit(char c)
@@ -99,9 +106,10 @@ class RowReader {
       start = 1;
     m_skipLf = false;
     const qsizetype n = bytes.size();
+    const char* data = bytes.data();
     for (qsizetype i = start; i < n; ++i) {
-      const char ch = bytes[i];
-      if (ch != '\n' && ch != '\r')
+      const char ch = data[i];
+      if (ch > '\r' || (ch != '\n' && ch != '\r'))
         continue;
       if (!line(bytes.sliced(start, i - start), error))
         return false;
@@ -149,7 +157,7 @@ class RowReader {
     const Br br = brOf(line, o, &hundredths);
     // A time that begins with the byte-order mark's bytes would lose them when
     // its line is written first in a file and read again.
-    if (br == Br::Bad || line.sliced(o).startsWith(QByteArrayView(Utf8Bom))) {
+    if (br == Br::Bad || startsWithBom(line.sliced(o))) {
       if (error) {
         error->kind = MeasurementFileError::Kind::BadLine;
         error->line = m_lines;
