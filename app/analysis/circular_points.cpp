@@ -21,6 +21,8 @@ CircularChart ComputeCircularChart(const MeasurementGrid& grid, const CircularOp
   // After the linear chart's fill CurrentMean is the mean of the file's last
   // record: the circle shows that, in the unit shown.
   c.meanRadius = options.stressMode ? options.stress.ToStress(currentMean) : currentMean;
+  c.means.reserve(c.shownRowCount);
+  c.values.reserve(c.shownRowCount);
   for (int b = 0; b < n; ++b) {
     const int r = b + 2;
     double v = 0.0;

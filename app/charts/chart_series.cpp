@@ -96,6 +96,14 @@ void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool
   redrawAll();
 }
 
+void ChartSeries::setLabelledPoints(QVector<double> xs, QVector<double> ys, QVector<QString> labels)
+{
+  const qsizetype n = std::min(xs.size(), ys.size());
+  labels.resize(n);
+  setPoints(std::move(xs), std::move(ys));
+  m_labels = std::move(labels);
+}
+
 void ChartSeries::setActive(bool on)
 {
   m_active = on;

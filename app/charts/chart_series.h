@@ -38,6 +38,9 @@ class ChartSeries : public QObject {
   // Replaces all points at once (nulls where nulls[i]; a short nulls list means
   // "not null" for the rest). Extra values of the longer of xs/ys are dropped.
   void setPoints(QVector<double> xs, QVector<double> ys, QVector<bool> nulls = {});
+  // The same with a label for each point (none null): one redraw for 100 000
+  // points instead of one append each.
+  void setLabelledPoints(QVector<double> xs, QVector<double> ys, QVector<QString> labels);
 
   void setActive(bool on);  // an inactive series is not drawn and shows no tips
   bool isActive() const { return m_active; }

@@ -95,13 +95,27 @@ void TForm1::DrawCircularChart()
   const CircularChart& c = analysis().circular;
   ChartSeries* values = CircularSeries(ValueSeries);
   ChartSeries* means = CircularSeries(MeanSeries);
-  values->clear();
-  means->clear();
   Chart2->leftAxis().setRange(c.radiusAxis.min, c.radiusAxis.max);
-  for (const PolarPoint& p : c.means)
-    means->add(p.angle, p.radius);
-  for (const PolarPoint& p : c.values)
-    values->add(p.angle, p.radius, p.label);
+  QVector<double> angles;
+  QVector<double> radii;
+  QVector<QString> labels;
+  angles.reserve(c.values.size());
+  radii.reserve(c.values.size());
+  labels.reserve(c.values.size());
+  for (const PolarPoint& p : c.means) {
+    angles.append(p.angle);
+    radii.append(p.radius);
+  }
+  means->setPoints(angles, std::move(radii));
+  radii = QVector<double>();
+  radii.reserve(c.values.size());
+  angles.clear();
+  for (const PolarPoint& p : c.values) {
+    angles.append(p.angle);
+    radii.append(p.radius);
+    labels.append(p.label);
+  }
+  values->setLabelledPoints(std::move(angles), std::move(radii), std::move(labels));
 }
 
 void TForm1::zoomRadius(TForm1& f, CircularZoom button)
