@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -35,6 +37,8 @@ constexpr double TargetMs = 300;  // as long as a whole load may take
 // The history's undo of a delete; through the window the undo runs the same
 // rebuild as the edit and has the edit's target.
 constexpr double UndoTargetMs = 100;
+// "Delete count(s)" of one count, the window redrawn after it.
+constexpr double OneDeleteTargetMs = 60;
 
 QVector<GridRow> countRows()
 {
@@ -70,26 +74,38 @@ double median(std::vector<double> v)
 struct Timing {
   double command = 0;  // the handler: the grid, the navigator, the series
   double drawn = 0;    // then the window's repaint of what changed
+  double cpu = 0;      // the thread's processor time for both: on a busy machine
+                       // the wall times above grow with the others' load
 };
+
+double threadCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The command on rows top..bottom of a freshly loaded grid, Rounds times.
 Timing timeCommand(QApplication& app, WindowUnderTest& form, QAction* command, int top, int bottom)
 {
   std::vector<double> ms;
   std::vector<double> drawn;
+  std::vector<double> cpu;
   for (int round = 0; round < Rounds; ++round) {
     load(form);
     form.StringGrid1->selectGridRows(top, bottom);
     app.processEvents();
     QElapsedTimer t;
+    const double cpuStart = threadCpuMs();
     t.start();
     command->trigger();
     ms.push_back(t.nsecsElapsed() / 1e6);
     t.restart();
     app.processEvents();
     drawn.push_back(t.nsecsElapsed() / 1e6);
+    cpu.push_back(threadCpuMs() - cpuStart);
   }
-  return {median(ms), median(drawn)};
+  return {median(ms), median(drawn), median(cpu)};
 }
 
 void print(const char* what, Timing t)
@@ -180,7 +196,11 @@ int main(int argc, char* argv[])
       form.N35->trigger();
     std::printf("\"Arrange by record\" %s\n", arranged ? "on" : "off");
     print("  Insert separator at count 2", timeCommand(app, form, form.MenuItem16, 3, 3));
-    print("  Delete count(s): one count, count 2", timeCommand(app, form, form.MenuItem17, 3, 3));
+    const Timing one = timeCommand(app, form, form.MenuItem17, 3, 3);
+    print("  Delete count(s): one count, count 2", one);
+    std::printf("%-50s %8.2f ms (target <= %g ms%s), processor time %8.2f ms\n",
+                "    the same with the window redrawn", one.command + one.drawn, OneDeleteTargetMs,
+                one.command + one.drawn <= OneDeleteTargetMs ? "" : ", OVER", one.cpu);
     print("  Delete count(s): the first half of the file",
           timeCommand(app, form, form.MenuItem17, 2, rows / 2));
     print("  Undo delete 1 count: count 2", timeUndo(app, form, 3, 3));

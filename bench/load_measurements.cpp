@@ -1,5 +1,5 @@
 // Prints how long a large measurement file takes, in one run: a file of 100 000
-// counts in records of 50 is read with a bare line-by-line loop (the baseline),
+// counts in records of 50 is read by the bare reader program (the baseline),
 // loaded into the grid, and shown (entering measurement mode: statistics, the
 // linear chart fill, the record navigator); then the navigator is moved from
 // record to record, and the resident memory growth is read. Runs on the
@@ -13,6 +13,7 @@
 #include "common/prompts.h"
 #include "data/measurement_document.h"
 #include "data/measurement_file.h"
+#include "run_process.h"
 #include "support/main_window_ui.h"
 #include "window_fill.h"
 
@@ -79,22 +80,12 @@ long residentKb()
   return -1;
 }
 
-double bareLoop(const QString& path, int* lines)
+// The baseline: the bare reader program (bench_bare_reader) on the same file,
+// a whole process, run alternately with our load.
+double bareReader(const QString& path)
 {
-  QElapsedTimer t;
-  t.start();
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return -1;
-  int n = 0;
-  qsizetype bytes = 0;
-  while (!f.atEnd()) {
-    const QByteArray line = f.readLine();
-    bytes += line.size();
-    ++n;
-  }
-  *lines = n;
-  return bytes > 0 ? msSince(t) : -1;
+  const ProcessRun run = runProcess({BARE_READER, path.toStdString()});
+  return run.exitCode == 0 ? run.ms : -1;
 }
 
 struct LoadTimes {
@@ -170,10 +161,9 @@ int main(int argc, char* argv[])
 
   const long rssBefore = residentKb();
   std::vector<double> bare, load, enter, total;
-  int lines = 0;
   long rssAfter = 0;
   for (int round = 0; round < Rounds; ++round) {
-    bare.push_back(bareLoop(path, &lines));
+    bare.push_back(bareReader(path));
     const LoadTimes t = loadAndEnter(form, path);
     if (t.load < 0) {
       std::fprintf(stderr, "the test file did not load\n");
@@ -185,10 +175,10 @@ int main(int argc, char* argv[])
     if (round == 0)
       rssAfter = residentKb();
   }
-  std::printf("file: %d counts in records of %d, %d lines, %d grid rows, %d records\n", Counts,
-              RecordLength, lines, form.Grid.RowCount(), form.Analysis().records);
+  std::printf("file: %d counts in records of %d, %d grid rows, %d records\n", Counts, RecordLength,
+              form.Grid.RowCount(), form.Analysis().records);
   std::printf("medians of %d rounds\n", Rounds);
-  std::printf("%-52s %9.2f ms\n", "bare line-by-line read (baseline)", median(bare));
+  std::printf("%-52s %9.2f ms\n", "bare reader process (baseline)", median(bare));
   std::printf("%-52s %9.2f ms\n", "load into the grid", median(load));
   std::printf("%-52s %9.2f      (target <= 3)\n", "  ratio load / baseline",
               median(load) / median(bare));

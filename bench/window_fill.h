@@ -35,13 +35,18 @@ inline void fillCircularChart(WindowUnderTest& form, MeasurementAnalysis& analys
   const CircularChart& c = analysis.circular;
   ChartSeries* values = form.CircularSeries(0);
   ChartSeries* means = form.CircularSeries(1);
-  values->clear();
-  means->clear();
   form.Chart2->leftAxis().setRange(c.radiusAxis.min, c.radiusAxis.max);
+  QVector<double> angles, radii, meanRadii;
+  QVector<QString> labels;
   for (const PolarPoint& p : c.means)
-    means->add(p.angle, p.radius);
-  for (const PolarPoint& p : c.values)
-    values->add(p.angle, p.radius, p.label);
+    meanRadii.append(p.radius);
+  for (const PolarPoint& p : c.values) {
+    angles.append(p.angle);
+    radii.append(p.radius);
+    labels.append(p.label);
+  }
+  means->setPoints(angles, std::move(meanRadii));
+  values->setPoints(std::move(angles), std::move(radii), {}, std::move(labels));
 }
 
 inline void buildMapSeries(WindowUnderTest& form, MeasurementAnalysis& analysis)

@@ -25,16 +25,15 @@ CircularChart ComputeCircularChart(const MeasurementGrid& grid, const CircularOp
   c.values.reserve(c.shownRowCount);
   for (int b = 0; b < n; ++b) {
     const int r = b + 2;
-    const QString& br = grid.cell(r, 1);
     double v = 0.0;
-    if (!numfmt::readReal(br, &v))
+    if (!grid.brValue(r, &v))
       continue;  // the polygon joins the neighbours of an empty place
     const double angle = CircularAngle(b, n);
     double y = lineValue ? lineValue(b + 1) : std::nan("");
     if (!std::isfinite(y))
       y = options.stressMode ? options.stress.ToStress(v) : v;
     c.means.append({angle, c.meanRadius, QString()});
-    c.values.append({angle, y, br});
+    c.values.append({angle, y, grid.cell(r, 1)});
   }
   return c;
 }

@@ -45,7 +45,7 @@ RowValues readRows(const MeasurementGrid& grid)
   rv.value.resize(rows);
   rv.isNumber.resize(rows);
   for (int r = 1; r < rows; ++r)
-    rv.isNumber[r] = numfmt::readReal(grid.cell(r, 1), &rv.value[r]);
+    rv.isNumber[r] = grid.brValue(r, &rv.value[r]);
   return rv;
 }
 

@@ -69,7 +69,7 @@ class MapBuilder {
     m_values.fill(0.0, places);
     m_present.fill(false, places);
     for (int k = 0; k < shown; ++k)
-      m_present[k] = numfmt::readReal(m_grid.cell(k + 2, 1), &m_values[k]);
+      m_present[k] = m_grid.brValue(k + 2, &m_values[k]);
   }
 
   void add(int j, int i, double v)

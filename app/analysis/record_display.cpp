@@ -12,7 +12,7 @@ RangeStatistics recordStatistics(const MeasurementGrid& grid, int first, int end
   // One count is its own minimum, maximum and mean, even outside the 0..20 scale
   // that the range statistics start from.
   double v = 0.0;
-  if (end - first == 1 && numfmt::readReal(grid.cell(first, 1), &v)) {
+  if (end - first == 1 && grid.brValue(first, &v)) {
     RangeStatistics s;
     s.min = s.max = s.mean = v;
     s.counts = 1;
@@ -45,9 +45,8 @@ void fillCircular(const MeasurementGrid& grid, const RecordDisplayOptions& optio
   const int length = d.length();
   const double mean = options.stressMode ? options.stress.ToStress(d.stats.mean) : d.stats.mean;
   for (int r = d.first; r < d.end; ++r) {
-    const QString& br = grid.cell(r, 1);
     double v = 0.0;
-    if (!numfmt::readReal(br, &v))
+    if (!grid.brValue(r, &v))
       continue;
     const double angle = static_cast<double>(numfmt::nearest((r - d.first) * 360.0 / length));
     d.means.append({angle, mean, QString()});
@@ -56,7 +55,7 @@ void fillCircular(const MeasurementGrid& grid, const RecordDisplayOptions& optio
     double y = lineValue ? lineValue(r - 1) : std::nan("");
     if (!std::isfinite(y))
       y = options.stressMode ? options.stress.ToStress(v) : v;
-    d.values.append({angle, y, br});
+    d.values.append({angle, y, grid.cell(r, 1)});
   }
 }
 

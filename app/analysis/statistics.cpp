@@ -10,13 +10,12 @@ RangeStatistics ComputeRangeStatistics(const MeasurementGrid& grid, int firstRow
   RangeStatistics s;
   double sum = 0.0;
   for (int r = firstRow; r <= lastRow; ++r) {
-    const QString& br = grid.cell(r, 1);
-    if (br.isEmpty()) {
+    if (!grid.hasBr(r)) {
       ++s.records;
       continue;
     }
     double v = 0.0;
-    if (!numfmt::readReal(br, &v))
+    if (!grid.brValue(r, &v))
       continue;
     if (v < s.min)
       s.min = v;

@@ -85,7 +85,7 @@ TrendCoefficients FitRecordTrend(const MeasurementGrid& grid, int firstRow, int 
   std::array<Real, 4> y{};
   for (int r = firstRow; r <= lastRow; ++r) {
     double v = 0.0;
-    if (!numfmt::readReal(grid.cell(r, 1), &v))
+    if (!grid.brValue(r, &v))
       continue;
     const Real p = r - firstRow + 1;
     const Real pv = p * v;

@@ -52,21 +52,7 @@ bool NumberedAsItsRow(int row, const QString& cell)
 
 void RenumberCounts(MeasurementGrid& grid, int fromRow)
 {
-  // Most cells below an edit change, and 100 000 of them must renumber in a
-  // few tens of milliseconds: one allocation for a cell that changes, none for
-  // one that stays.
-  grid.rewriteColumn(0, std::max(fromRow, 0), [](int row, const QString& text) {
-    if (text.isEmpty())
-      return text;
-    const CountDigits number(row - 1);
-    if (numberedAs(number, text))
-      return text;
-    const QStringView time = QStringView(text).right(TimeLength);
-    QString cell;
-    cell.reserve(number.length + 2 + time.size());
-    cell.append(number.view()).append(QLatin1StringView(") ")).append(time);
-    return cell;
-  });
+  grid.renumberCounts(fromRow);
 }
 
 CountEdit InsertSeparator(MeasurementGrid& grid, int top)
@@ -90,7 +76,7 @@ CountEdit DeleteCounts(MeasurementGrid& grid, int top, int bottom)
     return edit;
   int separators = 0;
   for (int r = edit.row; r <= bottom; ++r)
-    if (grid.cell(r, 1).isEmpty())
+    if (!grid.hasBr(r))
       ++separators;
   grid.removeGridRows(edit.row, bottom);
   edit.changed = true;

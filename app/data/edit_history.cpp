@@ -16,11 +16,9 @@ using KeptCells = std::vector<std::pair<int, QString>>;
 KeptCells cellsRenumberingChanges(const MeasurementGrid& grid, int fromRow)
 {
   KeptCells kept;
-  for (int r = std::max(fromRow, FirstCountRow); r < grid.RowCount(); ++r) {
-    const QString& text = grid.cell(r, 0);
-    if (!text.isEmpty() && !NumberedAsItsRow(r, text))
-      kept.emplace_back(r, text);
-  }
+  for (int r = std::max(fromRow, FirstCountRow); r < grid.RowCount(); ++r)
+    if (!grid.numberedAsRow(r))
+      kept.emplace_back(r, grid.cell(r, 0));
   return kept;
 }
 
@@ -62,7 +60,7 @@ class DeleteCountsChange : public GridChange {
 
   QString name() const override
   {
-    const qsizetype n = m_rows.size();
+    const int n = m_rows.size();
     return n == 1 ? QStringLiteral("delete 1 count") : QStringLiteral("delete %1 counts").arg(n);
   }
 
@@ -71,7 +69,7 @@ class DeleteCountsChange : public GridChange {
     // The rows DeleteCounts takes: from row 2 at the highest, to the last at the lowest.
     const int first = std::max(m_top, FirstCountRow);
     const int last = std::min(m_bottom, grid.RowCount() - 1);
-    m_rows = last < first ? QVector<GridRow>() : grid.rows().mid(first, last - first + 1);
+    m_rows = last < first ? PackedRows() : grid.packedRows().mid(first, last - first + 1);
     m_kept = cellsRenumberingChanges(grid, last + 1);
     const CountEdit edit = DeleteCounts(grid, m_top, m_bottom);
     m_recordsDelta = edit.recordsDelta;
@@ -81,7 +79,7 @@ class DeleteCountsChange : public GridChange {
   CountEdit revert(MeasurementGrid& grid) override
   {
     const int first = std::max(m_top, FirstCountRow);
-    const int below = first + static_cast<int>(m_rows.size());
+    const int below = first + m_rows.size();
     grid.insertGridRows(first, m_rows);
     RenumberCounts(grid, below);
     putBack(grid, m_kept);
@@ -91,7 +89,7 @@ class DeleteCountsChange : public GridChange {
  private:
   int m_top;
   int m_bottom;
-  QVector<GridRow> m_rows;  // as they were, numbers included
+  PackedRows m_rows;  // as they were, numbers included
   KeptCells m_kept;
   int m_recordsDelta = 0;
 };

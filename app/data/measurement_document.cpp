@@ -31,6 +31,11 @@ MeasurementDocument::~MeasurementDocument() = default;
 
 void MeasurementDocument::loadMeasurements(QVector<GridRow> rows, const DataOrigin& origin)
 {
+  loadMeasurements(PackedRows(rows), origin);
+}
+
+void MeasurementDocument::loadMeasurements(PackedRows rows, const DataOrigin& origin)
+{
   m_grid.replaceRows(std::move(rows));
   m_origin = origin;
   setSurvey(SurveyRecord::fromOrigin(origin));
@@ -219,7 +224,7 @@ void MeasurementDocument::markRows(int first, int last)
   const size_t before = m_marks.size();
   for (int r = std::max(first, FirstCountRow); r <= std::min(last, m_grid.RowCount() - 1); ++r) {
     double v = 0.0;
-    if (numfmt::readReal(m_grid.cell(r, 1), &v))
+    if (m_grid.brValue(r, &v))
       m_marks.insert(r);
   }
   if (m_marks.size() != before)

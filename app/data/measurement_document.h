@@ -46,6 +46,7 @@ class MeasurementDocument : public QObject {
 
   // New measurements from `origin`: a new history, nothing changed, no marks.
   void loadMeasurements(QVector<GridRow> rows, const DataOrigin& origin);
+  void loadMeasurements(PackedRows rows, const DataOrigin& origin);
   // The instrument's file list in place of the measurements: the empty list
   // layout, no origin, no history.
   void showFileList();

@@ -22,6 +22,7 @@
 #include <optional>
 
 struct MeasurementFileError {
+  // Cancelled: the caller's progress said stop; no message is shown for it.
   enum class Kind { None, Read, BadLine, Write, Append, RewriteInPlace, Cancelled };
   Kind kind = Kind::None;
   QString path;
@@ -36,24 +37,23 @@ struct MeasurementFileError {
 inline const QString CsvFilter = QStringLiteral("Comma Separated Values Files|*.csv");
 inline const QByteArray SeparatorLine = QByteArrayLiteral("              ");  // 14 blanks
 
+// Told how far a read has come, about every megabyte and at the end; false
+// stops the read.
+using ReadProgress = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
+
 // Reads a whole measurement file into grid rows: row 0 the headers " Time" and
 // " Br, mT", row 1 empty, then one row per line. Nothing is returned unless every
 // count line holds its Br digit pairs in their places, so a caller can keep its
 // old grid when a file is bad, and every row read is written back as it was read.
-//
-// It touches nothing but the file, so it may run on a worker thread. progress,
-// when given, hears now and then (about every megabyte, and at the end) how far
-// the reading is; returning false stops it, and the read gives nothing with
-// error->kind Cancelled (a cancelled read has no message to show).
-using ReadProgress = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
-std::optional<QVector<GridRow>> readMeasurementFile(const QString& path,
-                                                    MeasurementFileError* error,
-                                                    const ReadProgress& progress = {});
+// The file is read in pieces straight into packed rows. It touches nothing but
+// its arguments, so it may run on any thread; when `progress` says stop it
+// returns nothing, error->kind Cancelled.
+std::optional<PackedRows> readMeasurementFile(const QString& path, MeasurementFileError* error,
+                                              const ReadProgress& progress = {});
 
 // The same over the file's bytes (error->path is left to the caller).
-std::optional<QVector<GridRow>> parseMeasurementFile(const QByteArray& content,
-                                                     MeasurementFileError* error,
-                                                     const ReadProgress& progress = {});
+std::optional<PackedRows> parseMeasurementFile(const QByteArray& content,
+                                               MeasurementFileError* error);
 
 // The file lines of grid rows firstRow..lastRow, clamped to the data rows
 // 2..RowCount-1, each ended by CR LF.

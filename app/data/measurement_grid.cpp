@@ -2,20 +2,21 @@
 
 #include <algorithm>
 
-namespace {
-const QString EmptyCell;
-}
-
 MeasurementGrid::MeasurementGrid(QObject* parent) : QAbstractTableModel(parent)
 {
   resetToFileList();
 }
 
-const QString& MeasurementGrid::cell(int row, int col) const
+QString MeasurementGrid::cell(int row, int col) const
 {
-  if (row < 0 || row >= RowCount() || col < 0 || col > 1)
-    return EmptyCell;
-  return m_rows[row].cell[static_cast<size_t>(col)];
+  if (!inGrid(row) || col < 0 || col > 1)
+    return {};
+  return m_rows.cell(row, col);
+}
+
+GridRow MeasurementGrid::row(int row) const
+{
+  return inGrid(row) ? m_rows[row] : GridRow{};
 }
 
 void MeasurementGrid::setCell(int row, int col, const QString& text)
@@ -24,7 +25,9 @@ void MeasurementGrid::setCell(int row, int col, const QString& text)
     return;
   if (row >= RowCount())
     setRowCount(row + 1);
-  m_rows[row].cell[static_cast<size_t>(col)] = text;
+  GridRow texts = m_rows[row];
+  texts.cell[static_cast<size_t>(col)] = text;
+  m_rows.set(row, texts);
   const QModelIndex i = index(row, col);
   Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -48,8 +51,13 @@ void MeasurementGrid::setRowCount(int rows)
 
 void MeasurementGrid::replaceRows(QVector<GridRow> rows)
 {
+  replaceRows(PackedRows(rows));
+}
+
+void MeasurementGrid::replaceRows(PackedRows rows)
+{
   if (rows.isEmpty())
-    rows.resize(1);
+    rows.appendBlank();
   beginResetModel();
   m_rows = std::move(rows);
   endResetModel();
@@ -59,18 +67,22 @@ void MeasurementGrid::insertGridRow(int row)
 {
   row = std::clamp(row, 0, RowCount());
   beginInsertRows({}, row, row);
-  m_rows.insert(row, GridRow{});
+  m_rows.insertBlanks(row, 1);
   endInsertRows();
 }
 
 void MeasurementGrid::insertGridRows(int row, const QVector<GridRow>& rows)
 {
+  insertGridRows(row, PackedRows(rows));
+}
+
+void MeasurementGrid::insertGridRows(int row, const PackedRows& rows)
+{
   if (rows.isEmpty())
     return;
   row = std::clamp(row, 0, RowCount());
-  beginInsertRows({}, row, row + static_cast<int>(rows.size()) - 1);
-  m_rows.insert(row, rows.size(), GridRow{});
-  std::copy(rows.begin(), rows.end(), m_rows.begin() + row);
+  beginInsertRows({}, row, row + rows.size() - 1);
+  m_rows.insertRows(row, rows);
   endInsertRows();
 }
 
@@ -81,7 +93,7 @@ void MeasurementGrid::removeGridRows(int first, int last)
   if (last < first)
     return;
   beginRemoveRows({}, first, last);
-  m_rows.remove(first, last - first + 1);
+  m_rows.removeRows(first, last - first + 1);
   endRemoveRows();
 }
 
@@ -94,16 +106,32 @@ void MeasurementGrid::rewriteColumn(int col, int fromRow,
   int first = -1;
   int last = -1;
   for (int r = fromRow; r < RowCount(); ++r) {
-    QString& c = m_rows[r].cell[static_cast<size_t>(col)];
+    GridRow texts = m_rows[r];
+    QString& c = texts.cell[static_cast<size_t>(col)];
     QString changed = text(r, c);
     if (changed == c)
       continue;
     c = std::move(changed);
+    m_rows.set(r, texts);
     first = first < 0 ? r : first;
     last = r;
   }
   if (first >= 0)
     Q_EMIT dataChanged(index(first, col), index(last, col), {Qt::DisplayRole});
+}
+
+void MeasurementGrid::renumberCounts(int fromRow)
+{
+  int first = -1;
+  int last = -1;
+  for (int r = std::max(fromRow, 0); r < RowCount(); ++r) {
+    if (!m_rows.renumber(r))
+      continue;
+    first = first < 0 ? r : first;
+    last = r;
+  }
+  if (first >= 0)
+    Q_EMIT dataChanged(index(first, 0), index(last, 0), {Qt::DisplayRole});
 }
 
 bool MeasurementGrid::isRowHidden(int row) const
@@ -132,8 +160,10 @@ void MeasurementGrid::setRangeSelect(bool on)
 
 void MeasurementGrid::resetToFileList()
 {
-  QVector<GridRow> rows(FileListRows);
-  rows[0].cell = {FileNameHeader, SizeHeader};
+  PackedRows rows;
+  rows.append(GridRow{{FileNameHeader, SizeHeader}});
+  for (int r = 1; r < FileListRows; ++r)
+    rows.appendBlank();
   replaceRows(std::move(rows));
   setRowHidden(1, false);
 }
@@ -151,15 +181,14 @@ RecordRows MeasurementGrid::findRecord(int k) const
   int r = 0;
   const int n = RowCount();
   while (r < n && c != k) {
-    const QString& c0 = m_rows[r].cell[0];
-    if (r > 0 && (c0.isEmpty() || c0 == ReturnText))
+    if (r > 0 && (!m_rows.hasCountCell(r) || m_rows.countCellIs(r, ReturnText)))
       ++c;
     ++r;
   }
   RecordRows rec;
   rec.first = r;
   int e = r;
-  while (e < n && !m_rows[e].cell[0].isEmpty())
+  while (e < n && m_rows.hasCountCell(e))
     ++e;
   rec.last = e - 1;
   rec.count = e - r;
@@ -170,7 +199,7 @@ int MeasurementGrid::countRecords() const
 {
   int records = 1;
   for (int r = 2; r < RowCount(); ++r)
-    if (m_rows[r].cell[1].isEmpty())
+    if (!m_rows.hasBr(r))
       ++records;
   return records;
 }

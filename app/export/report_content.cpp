@@ -167,7 +167,7 @@ RecordSummary SummariseRows(const MeasurementGrid& grid, int firstRow, int lastR
   Accumulator acc;
   for (int r = std::max(firstRow, 2); r <= lastRow && r < grid.RowCount(); ++r) {
     double br = 0.0;
-    if (!numfmt::readReal(grid.cell(r, 1), &br))
+    if (!grid.brValue(r, &br))
       continue;
     acc.add(stressMode ? stress.ToStress(br) : br, r - 1);
   }
@@ -205,7 +205,7 @@ QVector<RecordSummary> SummariseRecords(const MeasurementGrid& grid,
   QVector<RecordSummary> out;
   int first = 2;
   for (int r = 2; r <= grid.RowCount(); ++r) {
-    if (r == grid.RowCount() || grid.cell(r, 1).isEmpty()) {
+    if (r == grid.RowCount() || !grid.hasBr(r)) {
       out << SummariseValues(rowValues, first, r - 1);
       first = r + 1;
     }

@@ -83,13 +83,12 @@ void TForm1::fillCircularWithRows(TForm1& f, int top, int bottom, double mean)
   means->clear();
   const int n = bottom - top + 1;
   for (int r = top; r <= bottom; ++r) {
-    const QString& br = f.grid().cell(r, 1);
     double v = 0.0;
-    if (!numfmt::readReal(br, &v))
+    if (!f.grid().brValue(r, &v))
       continue;
     const double angle = static_cast<double>(numfmt::nearest((r - top) * 360.0 / n));
     means->add(angle, mean);
-    values->add(angle, drawnValue(f, r, v), br);
+    values->add(angle, drawnValue(f, r, v), f.grid().cell(r, 1));
   }
 }
 
@@ -107,7 +106,7 @@ void TForm1::averageOverRows(TForm1& f, int top, int bottom, double mean)
   QVector<bool> nulls;
   for (int r = top; r <= bottom; ++r) {
     double v = 0.0;
-    const bool count = numfmt::readReal(f.grid().cell(r, 1), &v);
+    const bool count = f.grid().brValue(r, &v);
     xs << r - 1;
     ys << (count ? mean : 0.0);
     nulls << !count;
@@ -213,7 +212,7 @@ void TForm1::DrawSelectionMarks()
   QVector<double> ys;
   for (const int r : document().markedRows()) {
     double v = 0.0;
-    numfmt::readReal(grid().cell(r, 1), &v);
+    grid().brValue(r, &v);
     // On the drawn dot, so the marker shows in MPa or with the trend removed too.
     xs << r - 1;
     ys << drawnValue(*this, r, v);

@@ -62,7 +62,7 @@ void TForm1::showListing(TForm1& f, const QVector<instrument::FileEntry>& files,
 {
   f.grid().setRowHidden(1, false);
   QVector<GridRow> rows(files.isEmpty() ? MeasurementGrid::FileListRows : files.size() + 1);
-  rows[0] = f.grid().rows().value(0);
+  rows[0] = f.grid().row(0);
   for (qsizetype i = 0; i < files.size(); ++i)
     rows[i + 1].cell = {files[i].name, files[i].size};
   f.SetStatisticsLabel(QString());

@@ -95,8 +95,6 @@ void TForm1::DrawCircularChart()
   const CircularChart& c = analysis().circular;
   ChartSeries* values = CircularSeries(ValueSeries);
   ChartSeries* means = CircularSeries(MeanSeries);
-  values->clear();
-  means->clear();
   Chart2->leftAxis().setRange(c.radiusAxis.min, c.radiusAxis.max);
   // Handed over whole: a file of a million counts would otherwise ask the
   // chart to take each point and plan a redraw after each.

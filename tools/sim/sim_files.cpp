@@ -170,7 +170,7 @@ SimFileSet folderFiles(const QString& folder, QStringList* problems)
       {QStringLiteral("*.csv")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& entry : entries) {
     MeasurementFileError error;
-    std::optional<QVector<GridRow>> rows = readMeasurementFile(entry.filePath(), &error);
+    auto rows = readMeasurementFile(entry.filePath(), &error);
     if (!rows) {
       problems->append(error.message());
       continue;
@@ -186,7 +186,7 @@ SimFileSet folderFiles(const QString& folder, QStringList* problems)
               .arg(entry.fileName(), name));
       continue;
     }
-    files.append({name, *rows});
+    files.append({name, rows->toVector()});
   }
   return SimFileSet(files);
 }
