@@ -49,7 +49,7 @@ class DotGraph : public QCPGraph {
     const bool across = key->orientation() == Qt::Horizontal;
     const double scale = across ? m_device.m11() : m_device.m22();
     const double shift = across ? m_device.dx() : m_device.dy();
-    const std::vector<int> kept = envelope::reduce(
+    const std::vector<envelope::Kept> kept = envelope::reduce(
         n,
         [&](int i) {
           const QCPGraphData& d = *(begin + i);
@@ -60,8 +60,12 @@ class DotGraph : public QCPGraph {
         },
         [&](int i) { return (begin + i)->value; });
     lineData->resize(static_cast<qsizetype>(kept.size()));
-    for (size_t j = 0; j < kept.size(); ++j)
-      (*lineData)[static_cast<qsizetype>(j)] = *(begin + kept[j]);
+    for (size_t j = 0; j < kept.size(); ++j) {
+      QCPGraphData d = *(begin + kept[j].index);
+      if (kept[j].extreme)
+        d.key = key->pixelToCoord((static_cast<double>(kept[j].column) + 0.5 - shift) / scale);
+      (*lineData)[static_cast<qsizetype>(j)] = d;
+    }
   }
 
   // Every point in range: the pointers are thinned to one per pixel when drawn.

@@ -71,8 +71,9 @@ bool PointerCover::shows(const QPointF& c)
   if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || m_area.isEmpty())
     return false;
   // Only pixels inside the area can show. A pixel's farthest point lies one L1
-  // unit beyond its centre's distance from the diamond's centre, its nearest
-  // one unit closer.
+  // unit beyond its centre's distance from the diamond's centre; a pixel whose
+  // centre lies half a unit beyond the reach is covered by an eighth at most,
+  // which antialiasing shows as a faint tint at best.
   const int x0 = std::max(m_area.left(), static_cast<int>(std::floor(c.x() - m_reach - 1.0)));
   const int x1 = std::min(m_area.right(), static_cast<int>(std::floor(c.x() + m_reach + 1.0)));
   const int y0 = std::max(m_area.top(), static_cast<int>(std::floor(c.y() - m_reach - 1.0)));
@@ -84,7 +85,7 @@ bool PointerCover::shows(const QPointF& c)
     const double dy = std::abs(c.y() - (y + 0.5));
     const size_t base = row(y);
     for (int x = x0; x <= x1; ++x) {
-      if (std::abs(c.x() - (x + 0.5)) + dy - 1.0 < m_reach && !m_covered[base + x]) {
+      if (std::abs(c.x() - (x + 0.5)) + dy < m_reach + 0.5 && !m_covered[base + x]) {
         visible = true;
         break;
       }
@@ -109,7 +110,9 @@ std::vector<int> visiblePointers(const QVector<QPointF>& centres, const QTransfo
   const QRect area = device.mapRect(clip).toAlignedRect();
   const double scale = std::sqrt(std::abs(device.determinant()));
   PixelSet taken(area);
-  PointerCover cover(area, (width / 2.0 + 1.0) * scale, width / 2.0 * scale);
+  // The outline (one logical pixel, centred on the edge) reaches 0.71 beyond
+  // the diamond's edges in L1 terms and, bevelled, 0.35 beyond its corners.
+  PointerCover cover(area, (width / 2.0 + 0.71) * scale, (width / 2.0 + 0.35) * scale);
   std::vector<int> kept;
   for (qsizetype i = centres.size() - 1; i >= 0; --i) {
     const QPointF c = device.map(centres[i]);

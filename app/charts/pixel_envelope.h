@@ -30,13 +30,25 @@ QTransform deviceTransform(const QPainter& painter);
 // A point that is not drawn but breaks the line there (kept as it is).
 constexpr std::int64_t Break = std::numeric_limits<std::int64_t>::min();
 
-// Indices of the points to draw, in order: for each run of consecutive points in
-// one column, the first, the lowest and the highest (in their own order) and the
+// A point to draw: its index and column; `extreme` for the lowest or highest
+// of a run that is neither its first nor its last. Drawing those on the
+// column's middle makes the run's span one solid stroke, as the many crossing
+// strokes of all its points are (at their own places a few antialiased strokes
+// show streaks).
+struct Kept {
+  int index;
+  std::int64_t column;
+  bool extreme;
+  bool operator==(const Kept&) const = default;
+};
+
+// The points to draw, in order: for each run of consecutive points in one
+// column, the first, the lowest and the highest (in their own order) and the
 // last. column(i) is the point's column or Break; value(i) its position across.
 template <typename Column, typename Value>
-std::vector<int> reduce(int count, Column column, Value value)
+std::vector<Kept> reduce(int count, Column column, Value value)
 {
-  std::vector<int> kept;
+  std::vector<Kept> kept;
   int first = -1;
   int low = -1;
   int high = -1;
@@ -50,8 +62,8 @@ std::vector<int> reduce(int count, Column column, Value value)
     const int a = low < high ? low : high;
     const int b = low < high ? high : low;
     for (int i : {first, a, b, last}) {
-      if (kept.empty() || kept.back() < i)
-        kept.push_back(i);
+      if (kept.empty() || kept.back().index < i)
+        kept.push_back({i, current, i != first && i != last});
     }
     first = -1;
   };
@@ -61,7 +73,7 @@ std::vector<int> reduce(int count, Column column, Value value)
       flush();
       current = c;
       if (c == Break) {
-        kept.push_back(i);
+        kept.push_back({i, Break, false});
         continue;
       }
       first = low = high = last = i;

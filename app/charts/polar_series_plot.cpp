@@ -54,7 +54,8 @@ class PolarSeriesLayer : public QCPLayerable {
                                 QBrush(m_series->pointerFill()),
                                 2.0 * m_series->pointerSize() + 1.0);
     style.applyTo(painter, pen);
-    const QVector<QPointF> spots = pointersToDraw(pixels(drawn, device), device, style.size());
+    const QVector<QPointF> spots =
+        pointersToDraw(pixels(coordinates(drawn), device), device, style.size());
     if (painter->modes().testFlag(QCPPainter::pmVectorized) && envelope::enabled())
       drawAsOnePath(painter, spots, style.size() / 2.0);
     else
@@ -70,15 +71,25 @@ class PolarSeriesLayer : public QCPLayerable {
     return std::max(8.0, std::ceil(2.0 * std::numbers::pi * (m_axis->radius() + 2.0) * scale));
   }
 
-  // The axis' own conversion done for many points at once. With the envelope
-  // the directions come from a table at a sixteenth of a device pixel around
-  // the circle: a sine and a cosine for each of a million points cost more than
-  // all the rest of the drawing.
-  QVector<QPointF> pixels(const QVector<int>& indices, const QTransform& device) const
+  // The (angle, radius) of points by index.
+  QVector<QPointF> coordinates(const QVector<int>& indices) const
+  {
+    QVector<QPointF> out;
+    out.reserve(indices.size());
+    for (int i : indices)
+      out.append(QPointF(m_series->x(i), m_series->y(i)));
+    return out;
+  }
+
+  // (angle, radius) to pixels: the axis' own conversion done for many points
+  // at once. With the envelope the directions come from a table at a sixteenth
+  // of a device pixel around the circle: a sine and a cosine for each of a
+  // million points cost more than all the rest of the drawing.
+  QVector<QPointF> pixels(const QVector<QPointF>& coords, const QTransform& device) const
   {
     const QPointF centre = m_axis->center();
     const QCPPolarAxisRadial* radial = m_axis->radialAxis();
-    const bool table = envelope::enabled() && indices.size() > 4096;
+    const bool table = envelope::enabled() && coords.size() > 4096;
     const auto steps = static_cast<qsizetype>(std::min(16.0 * columns(device), 1.0e7));
     QVector<QPointF> directions(table ? steps : 0);
     for (qsizetype k = 0; k < directions.size(); ++k) {
@@ -86,10 +97,10 @@ class PolarSeriesLayer : public QCPLayerable {
       directions[k] = QPointF(std::cos(t), std::sin(t));
     }
     QVector<QPointF> out;
-    out.reserve(indices.size());
-    for (int i : indices) {
-      const double angle = m_axis->coordToAngleRad(m_series->x(i));
-      const double radius = radial->coordToRadius(m_series->y(i));
+    out.reserve(coords.size());
+    for (const QPointF& c : coords) {
+      const double angle = m_axis->coordToAngleRad(c.x());
+      const double radius = radial->coordToRadius(c.y());
       QPointF direction;
       if (table) {
         const double turn = angle / (2.0 * std::numbers::pi);
@@ -109,13 +120,13 @@ class PolarSeriesLayer : public QCPLayerable {
   // The charts scale alike in both directions, so the columns and the order
   // along them follow from the angle and the radius themselves. A point outside
   // the radius range lands elsewhere and is kept as it is.
-  QVector<int> polygonToDraw(const QVector<int>& drawn, const QTransform& device) const
+  QVector<QPointF> polygonToDraw(const QVector<int>& drawn, const QTransform& device) const
   {
     if (!envelope::enabled())
-      return drawn;
+      return coordinates(drawn);
     const double count = columns(device);
     const QCPRange radii = m_axis->radialAxis()->range();
-    const std::vector<int> kept = envelope::reduce(
+    const std::vector<envelope::Kept> kept = envelope::reduce(
         static_cast<int>(drawn.size()),
         [&](int k) {
           const int i = drawn[k];
@@ -127,10 +138,14 @@ class PolarSeriesLayer : public QCPLayerable {
           return std::isfinite(column) ? static_cast<std::int64_t>(column) : envelope::Break;
         },
         [&](int k) { return m_series->y(drawn[k]); });
-    QVector<int> out;
+    QVector<QPointF> out;
     out.reserve(static_cast<qsizetype>(kept.size()));
-    for (int k : kept)
-      out.append(drawn[k]);
+    for (const envelope::Kept& k : kept) {
+      const int i = drawn[k.index];
+      const double middle = (static_cast<double>(k.column) + 0.5) / count * 2.0 * std::numbers::pi;
+      out.append(
+          QPointF(k.extreme ? m_axis->angleRadToCoord(middle) : m_series->x(i), m_series->y(i)));
+    }
     return out;
   }
 
