@@ -138,15 +138,11 @@ class DotGraph : public QCPGraph {
         style.drawShape(painter, p);
       return;
     }
-    const double w = style.size() / 2.0;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const QPoint& p : spots) {
-      const QPointF c(p);
-      path.addPolygon(QPolygonF({c - QPointF(w, 0), c - QPointF(0, w), c + QPointF(w, 0),
-                                 c + QPointF(0, w), c - QPointF(w, 0)}));
-    }
-    painter->drawPath(path);
+    QVector<QPointF> centres;
+    centres.reserve(spots.size());
+    for (const QPoint& p : spots)
+      centres.append(QPointF(p));
+    painter->drawPath(envelope::diamonds(centres, style.size() / 2.0));
   }
 
   static int pointerSide(const QCPScatterStyle& style)

@@ -126,4 +126,19 @@ std::vector<int> visiblePointers(const QVector<QPointF>& centres, const QTransfo
   return kept;
 }
 
+QPainterPath diamonds(const QVector<QPointF>& centres, double w)
+{
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  path.reserve(static_cast<int>(centres.size()) * 5);
+  for (const QPointF& c : centres) {
+    path.moveTo(c.x() - w, c.y());
+    path.lineTo(c.x(), c.y() - w);
+    path.lineTo(c.x() + w, c.y());
+    path.lineTo(c.x(), c.y() + w);
+    path.closeSubpath();
+  }
+  return path;
+}
+
 }  // namespace envelope

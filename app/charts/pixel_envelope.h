@@ -6,6 +6,7 @@
 // themselves stay as they are: the reduction is made for each drawing, at the
 // resolution of the device it draws on (screen, image or PDF).
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QRect>
 #include <QTransform>
@@ -134,5 +135,10 @@ class PointerCover {
 // diamond's diagonal, its outline one logical pixel wide. Ascending indices.
 std::vector<int> visiblePointers(const QVector<QPointF>& centres, const QTransform& device,
                                  const QRectF& clip, double width, bool opaque);
+
+// Diamonds of half diagonal w at the centres as one path (for vector output:
+// thousands of separate shapes make a PDF slow to write and to show). Each is
+// four corners and a close, the shortest a PDF writes it.
+QPainterPath diamonds(const QVector<QPointF>& centres, double w);
 
 }  // namespace envelope

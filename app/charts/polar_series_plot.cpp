@@ -168,13 +168,7 @@ class PolarSeriesLayer : public QCPLayerable {
   // make a PDF slow to write and to show.
   static void drawAsOnePath(QCPPainter* painter, const QVector<QPointF>& spots, double w)
   {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const QPointF& c : spots) {
-      path.addPolygon(QPolygonF({c - QPointF(w, 0), c - QPointF(0, w), c + QPointF(w, 0),
-                                 c + QPointF(0, w), c - QPointF(w, 0)}));
-    }
-    painter->drawPath(path);
+    painter->drawPath(envelope::diamonds(spots, w));
   }
 
   QPointer<QCPPolarAxisAngular> m_axis;
