@@ -2,10 +2,12 @@
 // linear chart (line and dots) and the circular chart (polygon and pointers)
 // of 10^5 and 10^6 counts drawn to a picture and to a PDF, with the envelope
 // and, alternately in the same run, with every point drawn. Also the PDF's
-// size. Runs on the offscreen platform: bench_chart_envelope [COUNTS [quick]]
+// size, and the report's two chart pages of 10^5 counts. Runs on the offscreen platform:
+// bench_chart_envelope [COUNTS [quick]]
 
 #include "charts/chart.h"
 #include "charts/pixel_envelope.h"
+#include "charts/report_pdf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,6 +110,58 @@ void compare(const char* name, Chart& chart, const QTemporaryDir& dir, int passe
       static_cast<long long>(on.pdfBytes), median(off.pdfMs), static_cast<long long>(off.pdfBytes));
 }
 
+// The report's two chart pages (linear, circular) of these counts, as the
+// report draws them: time and size with the envelope and with every point.
+void reportPages(const char* name, const QVector<double>& ys, const QTemporaryDir& dir, int passes)
+{
+  LinearChart linear;
+  linear.resize(863, 353);
+  linear.setChartMargins(40, 28, 16, 16);
+  fillLinear(linear, ys);
+  PolarChart circular;
+  circular.resize(353, 353);
+  fillPolar(circular, ys);
+  QVector<ReportFigure> figures(2);
+  figures[0].caption = QStringLiteral("Linear chart");
+  figures[0].chart = &linear;
+  figures[1].caption = QStringLiteral("Circular chart");
+  figures[1].chart = &circular;
+  figures[1].square = true;
+  figures[1].adjustMargins = true;
+  const QString path = dir.filePath(QStringLiteral("r.pdf"));
+  ReportText text;
+  text.title = QStringLiteral("Bench");
+  std::vector<double> on;
+  std::vector<double> off;
+  qint64 onBytes = 0;
+  qint64 offBytes = 0;
+  for (int i = 0; i < passes; ++i) {
+    for (bool envelopeOn : {true, false}) {
+      if (!envelopeOn && g_quick)
+        continue;
+      envelope::setEnabled(envelopeOn);
+      QElapsedTimer t;
+      t.start();
+      WriteReportPdf(path, text, figures);
+      (envelopeOn ? on : off).push_back(t.nsecsElapsed() / 1e6);
+      (envelopeOn ? onBytes : offBytes) = QFileInfo(path).size();
+    }
+  }
+  envelope::setEnabled(true);
+  std::printf("%-22s report chart pages %7.1f ms %9lld bytes (every point %7.1f ms %9lld bytes)\n",
+              name, median(on), static_cast<long long>(onBytes), off.empty() ? 0.0 : median(off),
+              static_cast<long long>(offBytes));
+}
+
+// Counts spread over the whole scale: every pixel of the band is covered.
+QVector<double> spread(int n)
+{
+  QVector<double> ys(n);
+  for (int i = 0; i < n; ++i)
+    ys[i] = (40 + (i * 37) % 1940) / 100.0;
+  return ys;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,5 +194,7 @@ int main(int argc, char** argv)
       compare(name.constData(), chart, dir, passes);
     }
   }
+  reportPages("wave 100000", values(100000), dir, 3);
+  reportPages("spread 100000", spread(100000), dir, 3);
   return 0;
 }
