@@ -1,6 +1,5 @@
 #include "charts/pixel_envelope.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,12 +23,8 @@ bool enabled()
 
 QTransform deviceTransform(const QPainter& painter)
 {
-  QTransform t = painter.deviceTransform();
-  const QPaintDevice* device = painter.device();
-  const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-  if (ratio != 1.0)
-    t *= QTransform::fromScale(ratio, ratio);
-  return t;
+  // The painter's device transform already holds a raster's device pixel ratio.
+  return painter.deviceTransform();
 }
 
 PixelSet::PixelSet(const QRect& deviceArea)
