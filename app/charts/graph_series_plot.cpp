@@ -1,6 +1,7 @@
 #include "charts/graph_series_plot.h"
 
 #include "charts/chart_series.h"
+#include "charts/pixel_envelope.h"
 #include "common/formats.h"
 
 #include <qcustomplot.h>
@@ -19,18 +20,67 @@ double diamondWidth(int size)
   return 2.0 * size + 1.0;
 }
 
-// A graph that draws each pointer pixel once: 100 000 dots across a thousand
-// pixels land mostly on top of each other, and drawing every one of them is
-// what made a full-file redraw slow.
+// A graph that draws what the device can show: each pointer pixel once, and
+// for a line with more points than pixel columns its envelope (100 000 dots
+// across a thousand pixels land mostly on top of each other, and drawing every
+// one of them is what made a full-file redraw slow).
 class DotGraph : public QCPGraph {
  public:
   using QCPGraph::QCPGraph;
 
  protected:
+  void draw(QCPPainter* painter) override
+  {
+    m_device = envelope::deviceTransform(*painter);
+    QCPGraph::draw(painter);
+  }
+
+  void getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                            const QCPGraphDataContainer::const_iterator& begin,
+                            const QCPGraphDataContainer::const_iterator& end) const override
+  {
+    const int n = static_cast<int>(end - begin);
+    if (!envelope::enabled()) {
+      lineData->resize(n);
+      std::copy(begin, end, lineData->begin());
+      return;
+    }
+    const QCPAxis* key = keyAxis();
+    const bool across = key->orientation() == Qt::Horizontal;
+    const double scale = across ? m_device.m11() : m_device.m22();
+    const double shift = across ? m_device.dx() : m_device.dy();
+    const std::vector<envelope::Kept> kept = envelope::reduce(
+        n,
+        [&](int i) {
+          const QCPGraphData& d = *(begin + i);
+          if (qIsNaN(d.value))
+            return envelope::Break;
+          const double px = std::floor(key->coordToPixel(d.key) * scale + shift);
+          return std::isfinite(px) ? static_cast<std::int64_t>(px) : envelope::Break;
+        },
+        [&](int i) { return (begin + i)->value; });
+    lineData->resize(static_cast<qsizetype>(kept.size()));
+    for (size_t j = 0; j < kept.size(); ++j) {
+      QCPGraphData d = *(begin + kept[j].index);
+      if (kept[j].extreme)
+        d.key = key->pixelToCoord((static_cast<double>(kept[j].column) + 0.5 - shift) / scale);
+      (*lineData)[static_cast<qsizetype>(j)] = d;
+    }
+  }
+
+  // Every point in range: the pointers are thinned to one per pixel when drawn.
+  void getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
+                               QCPGraphDataContainer::const_iterator begin,
+                               QCPGraphDataContainer::const_iterator end) const override
+  {
+    scatterData->resize(static_cast<qsizetype>(end - begin));
+    std::copy(begin, end, scatterData->begin());
+  }
+
   void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
                        const QCPScatterStyle& style) const override
   {
-    const QVector<QPoint> spots = distinctPixels(scatters);
+    const QVector<QPoint> spots = spotsToDraw(scatters, style);
     if (painter->modes().testFlag(QCPPainter::pmVectorized))
       drawAsOnePath(painter, spots, style);
     else
@@ -38,26 +88,30 @@ class DotGraph : public QCPGraph {
   }
 
  private:
-  // The pixels the points fall on, each once, inside the plot area.
-  QVector<QPoint> distinctPixels(const QVector<QPointF>& scatters) const
+  // Pointers sit on whole pixels inside the plot area; of many, those that
+  // show on the device (see envelope::visiblePointers), in drawing order.
+  QVector<QPoint> spotsToDraw(const QVector<QPointF>& scatters, const QCPScatterStyle& style) const
   {
     const QRect area = clipRect().adjusted(0, 0, 1, 1);
-    QVector<QPoint> spots;
-    if (area.isEmpty())
-      return spots;
-    std::vector<bool> taken(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
+    QVector<QPointF> centres;
+    centres.reserve(scatters.size());
     for (const QPointF& p : scatters) {
       const QPoint px = numfmt::nearestPoint(p);
-      if (!area.contains(px))
-        continue;
-      const size_t cell =
-          static_cast<size_t>(px.y() - area.top()) * static_cast<size_t>(area.width()) +
-          static_cast<size_t>(px.x() - area.left());
-      if (taken[cell])
-        continue;
-      taken[cell] = true;
-      spots.append(px);
+      if (area.contains(px))
+        centres.append(QPointF(px));
     }
+    QVector<QPoint> spots;
+    spots.reserve(centres.size());
+    if (!envelope::enabled()) {
+      for (const QPointF& c : centres)
+        spots.append(c.toPoint());
+      return spots;
+    }
+    const bool opaque = style.shape() == QCPScatterStyle::ssDiamond &&
+                        style.brush().color().alpha() == 255 && style.pen().color().alpha() == 255;
+    for (int i :
+         envelope::visiblePointers(centres, m_device, QRectF(clipRect()), style.size(), opaque))
+      spots.append(centres[i].toPoint());
     return spots;
   }
 
@@ -84,15 +138,11 @@ class DotGraph : public QCPGraph {
         style.drawShape(painter, p);
       return;
     }
-    const double w = style.size() / 2.0;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const QPoint& p : spots) {
-      const QPointF c(p);
-      path.addPolygon(QPolygonF({c - QPointF(w, 0), c - QPointF(0, w), c + QPointF(w, 0),
-                                 c + QPointF(0, w), c - QPointF(w, 0)}));
-    }
-    painter->drawPath(path);
+    QVector<QPointF> centres;
+    centres.reserve(spots.size());
+    for (const QPoint& p : spots)
+      centres.append(QPointF(p));
+    painter->drawPath(envelope::diamonds(centres, style.size() / 2.0));
   }
 
   static int pointerSide(const QCPScatterStyle& style)
@@ -114,6 +164,8 @@ class DotGraph : public QCPGraph {
     style.drawShape(&p, centre, centre);
     return pm;
   }
+
+  QTransform m_device;
 };
 
 }  // namespace
@@ -121,7 +173,6 @@ class DotGraph : public QCPGraph {
 GraphSeriesPlot::GraphSeriesPlot(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : m_graph(new DotGraph(keyAxis, valueAxis))
 {
-  m_graph->setAdaptiveSampling(true);
 }
 
 GraphSeriesPlot::~GraphSeriesPlot()
