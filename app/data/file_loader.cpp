@@ -57,7 +57,9 @@ bool FileLoader::start(const QString& path)
       if (m_cancel.load())
         return false;
       post(this, new ReportEvent(run, false, done, total));
-      return true;
+      if (m_gate)
+        m_gate();
+      return !m_cancel.load();
     });
     // Read on this thread only after the join in finish().
     m_result = std::move(rows);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -33,6 +34,9 @@ class FileLoader : public QObject {
   bool cancelled() const { return m_cancel.load(); }
   // Cancels and waits for the worker; finished() is not emitted.
   void stop();
+  // Called on the worker after each progress report it posts, before it reads
+  // on; set it only while no read runs. Tests hold a read there.
+  void setReportGate(std::function<void()> gate) { m_gate = std::move(gate); }
 
   // The read's outcome, valid in and after finished(). A read cancelled after
   // its last byte still gives rows; cancelled() tells it was asked to stop.
@@ -51,6 +55,7 @@ class FileLoader : public QObject {
 
   std::thread m_worker;
   std::atomic<bool> m_cancel{false};
+  std::function<void()> m_gate;
   bool m_running = false;
   // Which start() a report belongs to: reports of a read stopped meanwhile,
   // still queued, are dropped. The worker has its own copy.

@@ -498,6 +498,7 @@ class TForm1 : public QMainWindow {
   // read in the background (tests set both).
   void SetMemoryProbe(std::unique_ptr<MemoryProbe> probe);
   void SetOneStepOpenBytes(qint64 bytes);
+  void SetOpeningGate(std::function<void()> gate);
 
  private:
   FileOpening& opening();

@@ -94,6 +94,11 @@ void TForm1::SetOneStepOpenBytes(qint64 bytes)
   opening().oneStepBytes = bytes;
 }
 
+void TForm1::SetOpeningGate(std::function<void()> gate)
+{
+  opening().loader.setReportGate(std::move(gate));
+}
+
 bool TForm1::refuseTooLarge(const QString& path, qint64 fileBytes)
 {
   const std::optional<qint64> available = opening().memory->availableBytes();

@@ -132,3 +132,8 @@ void ProgramWindows::setOneStepOpenBytes(qint64 bytes)
 {
   m_main->SetOneStepOpenBytes(bytes);
 }
+
+void ProgramWindows::setOpeningGate(std::function<void()> gate)
+{
+  m_main->SetOpeningGate(std::move(gate));
+}

@@ -74,6 +74,8 @@ class ProgramWindows {
   bool openingFile() const;
   void setMemoryProbe(std::unique_ptr<MemoryProbe> probe);
   void setOneStepOpenBytes(qint64 bytes);
+  // Called on the reader's thread after each progress report (tests hold a read there).
+  void setOpeningGate(std::function<void()> gate);
 
  private:
   std::unique_ptr<TForm2> m_ownAbout;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTest>
 
@@ -109,15 +110,20 @@ class TestFileLoading : public QObject {
 
   MainWindowFixture m_window;
   WindowUnderTest& f() { return m_window.f(); }
+  // Where a test holds the background read after a progress report.
+  QSemaphore m_readHeld;
+  static constexpr int ReadsLetGo = 1 << 20;
 };
 
 void TestFileLoading::init()
 {
+  m_readHeld.tryAcquire(m_readHeld.available());
   m_window.startInNewFolder();
 }
 
 void TestFileLoading::cleanup()
 {
+  m_readHeld.release(ReadsLetGo);  // a failed test must not leave the reader waiting
   m_window.stop();
 }
 
@@ -209,12 +215,17 @@ void TestFileLoading::escapeLeavesTheOldMeasurementsAsTheyWere()
   f().setOneStepOpenBytes(0);
   m_window.prompts.questionAnswers.enqueue(Prompts::Answer::Discard);
 
+  // The read waits after its first report until Escape was pressed: a fast
+  // reader must not end the file before the key arrives.
+  if (afterProgress)
+    f().setOpeningGate([this] { m_readHeld.acquire(); });
   startOpening(path);
   QVERIFY(f().openingFile());
   if (afterProgress)
-    QTRY_VERIFY(percentOf(f().StatusBar1->currentMessage()) > 0 || !f().openingFile());
+    QTRY_VERIFY(percentOf(f().StatusBar1->currentMessage()) > 0);
   QWidget* target = where == "grid" ? static_cast<QWidget*>(f().StringGrid1) : &f().window();
   QTest::keyClick(target, Qt::Key_Escape);
+  m_readHeld.release(ReadsLetGo);
   waitForTheOpening();
 
   QVERIFY(shown(f()) == before);

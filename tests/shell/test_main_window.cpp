@@ -73,8 +73,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(captionsOf(m_form->window().menuBar()->actions()),
              (QStringList{"File", "Edit", "View", "Linear", "3D", "Math", "Help"}));
     QCOMPARE(captionsOf(m_form->MainFile->actions()),
-             (QStringList{"Receive data", "Open file", "Save...", "Recent files", "Survey details...",
-                          "Inspection report...", "Exit"}));
+             (QStringList{"Receive data", "Open file", "Save...", "Recent files",
+                          "Survey details...", "Inspection report...", "Exit"}));
     QCOMPARE(captionsOf(m_form->N13->actions()), (QStringList{"All data", "Only visible data"}));
     QCOMPARE(captionsOf(m_form->MainEdit->actions()), (QStringList{"Undo", "Redo"}));
     QCOMPARE(captionsOf(m_form->ViewGroup->actions()),

@@ -127,4 +127,5 @@ class WindowUnderTest : public MainWindowUi {
     Windows.setMemoryProbe(std::move(probe));
   }
   void setOneStepOpenBytes(qint64 bytes) { Windows.setOneStepOpenBytes(bytes); }
+  void setOpeningGate(std::function<void()> gate) { Windows.setOpeningGate(std::move(gate)); }
 };
