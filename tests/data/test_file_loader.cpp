@@ -5,6 +5,7 @@
 #include "data/file_loader.h"
 #include "support/test_files.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,18 @@ QByteArray largeFile()
   for (int i = 0; i < 140000; ++i)
     out += countLine(i, "05,43");
   return out;
+}
+
+constexpr int ReadsLetGo = 1 << 20;
+
+// Holds the loader's read after each progress report until held is released,
+// or the loader is cancelled (so a failed test's loader can still go).
+void holdAfterReports(FileLoader& loader, QSemaphore& held)
+{
+  loader.setReportGate([&loader, &held] {
+    while (!loader.cancelled() && !held.tryAcquire(1, 10)) {
+    }
+  });
 }
 
 }  // namespace
@@ -87,13 +100,18 @@ void TestFileLoader::cancelEndsTheReadWithNothing_data()
 void TestFileLoader::cancelEndsTheReadWithNothing()
 {
   QFETCH(bool, afterProgress);
+  // The read waits after its first report until the cancel was given: a fast
+  // reader must not end the file first.
+  QSemaphore held;
   FileLoader loader;
+  holdAfterReports(loader, held);
   QSignalSpy progress(&loader, &FileLoader::progress);
   QSignalSpy finished(&loader, &FileLoader::finished);
   loader.start(m_large);
   if (afterProgress)
     QVERIFY(progress.wait(30000));
   loader.cancel();
+  held.release(ReadsLetGo);
   const qsizetype reportsAtCancel = progress.size();
   QVERIFY(finished.wait(30000));
 
@@ -110,11 +128,15 @@ void TestFileLoader::cancelEndsTheReadWithNothing()
 
 void TestFileLoader::stopWaitsAndNothingOfThatReadArrives()
 {
+  QSemaphore held;
   FileLoader loader;
+  holdAfterReports(loader, held);
   QSignalSpy progress(&loader, &FileLoader::progress);
   QSignalSpy finished(&loader, &FileLoader::finished);
   loader.start(m_large);
   QVERIFY(progress.wait(30000));
+  // Let go only now, and stop before this thread sees another event.
+  held.release(ReadsLetGo);
   loader.stop();
   QVERIFY(!loader.running());
   const qsizetype reports = progress.size();
@@ -125,6 +147,7 @@ void TestFileLoader::stopWaitsAndNothingOfThatReadArrives()
   // The next read is its own: the stopped one's end, still queued, is not it.
   const QString small = m_dir.filePath(QStringLiteral("small.csv"));
   putFile(small, countLine(0, "01,25") + countLine(1, "02,50"));
+  loader.setReportGate({});
   QVERIFY(loader.start(small));
   QVERIFY(finished.wait(30000));
   QCOMPARE(finished.size(), 1);
