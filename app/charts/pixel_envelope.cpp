@@ -59,12 +59,50 @@ PointerCover::PointerCover(const QRect& deviceArea, double reach, double solid)
                                      : static_cast<size_t>(deviceArea.width()) *
                                            static_cast<size_t>(deviceArea.height()))
 {
+  // The same tests as in shows() below, for a centre at a pixel's corner.
+  const int r = static_cast<int>(std::ceil(reach)) + 2;
+  for (int oy = -r; oy <= r; ++oy) {
+    for (int ox = -r; ox <= r; ++ox) {
+      const double d = std::abs(ox + 0.5) + std::abs(oy + 0.5);
+      if (d < reach + 0.5)
+        m_touched.emplace_back(ox, oy);
+      if (d + 1.0 <= solid)
+        m_solidly.emplace_back(ox, oy);
+    }
+  }
+  auto nearer = [](const QPoint& a, const QPoint& b) {
+    return std::abs(a.x() * 2 + 1) + std::abs(a.y() * 2 + 1) <
+           std::abs(b.x() * 2 + 1) + std::abs(b.y() * 2 + 1);
+  };
+  std::stable_sort(m_touched.begin(), m_touched.end(), nearer);
+}
+
+bool PointerCover::showsOnWholePixel(int x, int y)
+{
+  const size_t width = static_cast<size_t>(m_area.width());
+  auto at = [&](const QPoint& o) {
+    return static_cast<size_t>(y + o.y() - m_area.top()) * width +
+           static_cast<size_t>(x + o.x() - m_area.left());
+  };
+  auto inside = [&](const QPoint& o) { return m_area.contains(x + o.x(), y + o.y()); };
+  const bool visible = std::any_of(m_touched.begin(), m_touched.end(),
+                                   [&](const QPoint& o) { return inside(o) && !m_covered[at(o)]; });
+  if (!visible)
+    return false;
+  for (const QPoint& o : m_solidly)
+    if (inside(o))
+      m_covered[at(o)] = true;
+  return true;
 }
 
 bool PointerCover::shows(const QPointF& c)
 {
   if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || m_area.isEmpty())
     return false;
+  constexpr double Far = 1 << 30;
+  if (c.x() == std::floor(c.x()) && c.y() == std::floor(c.y()) && std::abs(c.x()) < Far &&
+      std::abs(c.y()) < Far)
+    return showsOnWholePixel(static_cast<int>(c.x()), static_cast<int>(c.y()));
   // Only pixels inside the area can show. A pixel's farthest point lies one L1
   // unit beyond its centre's distance from the diamond's centre; a pixel whose
   // centre lies half a unit beyond the reach is covered by an eighth at most,
@@ -88,10 +126,17 @@ bool PointerCover::shows(const QPointF& c)
   }
   if (!visible)
     return false;
-  for (int y = y0; y <= y1; ++y) {
+  // A pixel covered whole has its centre within solid - 1 of the centre on
+  // each axis: a smaller square than the one searched above.
+  const double s = m_solid - 1.0;
+  const int sx0 = std::max(m_area.left(), static_cast<int>(std::floor(c.x() - s - 0.5)));
+  const int sx1 = std::min(m_area.right(), static_cast<int>(std::floor(c.x() + s - 0.5)));
+  const int sy0 = std::max(m_area.top(), static_cast<int>(std::floor(c.y() - s - 0.5)));
+  const int sy1 = std::min(m_area.bottom(), static_cast<int>(std::floor(c.y() + s - 0.5)));
+  for (int y = sy0; y <= sy1; ++y) {
     const double dy = std::abs(c.y() - (y + 0.5));
     const size_t base = row(y);
-    for (int x = x0; x <= x1; ++x) {
+    for (int x = sx0; x <= sx1; ++x) {
       if (std::abs(c.x() - (x + 0.5)) + dy + 1.0 <= m_solid)
         m_covered[base + x] = true;
     }

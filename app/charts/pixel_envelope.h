@@ -123,10 +123,16 @@ class PointerCover {
   bool shows(const QPointF& deviceCentre);
 
  private:
+  bool showsOnWholePixel(int x, int y);
+
   QRect m_area;
   double m_reach;
   double m_solid;
   std::vector<bool> m_covered;
+  // For a centre on a whole pixel (the screen's case) the pixels it touches
+  // and those it covers whole are the same offsets every time: the nearest first.
+  std::vector<QPoint> m_touched;
+  std::vector<QPoint> m_solidly;
 };
 
 // Which of the diamond pointers centred at `centres` (logical coordinates, in

@@ -27,7 +27,7 @@ std::optional<qint64> memAvailableOf(const QByteArray& meminfo);
 // analysis (the linear fill, the circular points) and of the chart series
 // drawn from it. bench_open_file prints the peak memory of an opening; this is
 // that peak less the window's own, per count, and follows the grid's size.
-inline constexpr qint64 BytesPerLoadedCount = 320;
+inline constexpr qint64 BytesPerLoadedCount = 400;
 // A count line of a file: "10:42:05;05,43" and CR LF.
 inline constexpr qint64 FileBytesPerCount = 16;
 // The window, the views and the libraries' own needs, beside the counts.
