@@ -8,6 +8,7 @@
 // window's rebuild, on a grid of its own. Runs on the
 // offscreen platform: QT_QPA_PLATFORM=offscreen bench_count_editing
 
+#include "bench_window.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "data/edit_history.h"
@@ -166,12 +167,8 @@ int main(int argc, char* argv[])
   QApplication app(argc, argv);
   QTemporaryDir dir;
   ProgramFolder::setOverride(dir.path());
-  SilentPrompts prompts;
-  FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  MeasurementDocument document;
-  ProgramWindows windows(document, prompts, clock);
-  WindowUnderTest form(windows);
-  form.show();
+  BenchWindow<SilentPrompts> bench;
+  WindowUnderTest& form = bench.form;
   app.processEvents();
   load(form);
   const int rows = form.Grid.RowCount();

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include "bench_window.h"
 #include "silent_prompts.h"
 
 #include <algorithm>
@@ -151,12 +152,8 @@ int main(int argc, char* argv[])
     std::fprintf(stderr, "cannot write the test file in %s\n", qPrintable(dir.path()));
     return 1;
   }
-  SilentPrompts prompts;
-  FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  MeasurementDocument document;
-  ProgramWindows windows(document, prompts, clock);
-  WindowUnderTest form(windows);
-  form.show();
+  BenchWindow<SilentPrompts> bench;
+  WindowUnderTest& form = bench.form;
   app.processEvents();
 
   const long rssBefore = residentKb();

@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_open_file [counts ...]
 
+#include "bench_window.h"
 #include "common/clock.h"
 #include "common/program_folder.h"
 #include "data/measurement_document.h"
@@ -108,12 +109,8 @@ int openOnce(QApplication& app, const QString& path)
   const double bare = bareRead(path, &sum);
   const long rssBareKb = statusKb("VmHWM:");
 
-  OpeningPrompts prompts(path);
-  FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  MeasurementDocument document;
-  ProgramWindows windows(document, prompts, clock);
-  WindowUnderTest form(windows);
-  form.show();
+  BenchWindow<OpeningPrompts> bench(path);
+  WindowUnderTest& form = bench.form;
   app.processEvents();
   form.window().repaint();
   const long rssWindowKb = statusKb("VmRSS:");
@@ -171,12 +168,8 @@ int openOnce(QApplication& app, const QString& path)
 // read, the rows into the document, the views built, the first paint.
 int phases(QApplication& app, const QString& path)
 {
-  SilentPrompts prompts;
-  FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
-  MeasurementDocument document;
-  ProgramWindows windows(document, prompts, clock);
-  WindowUnderTest form(windows);
-  form.show();
+  BenchWindow<SilentPrompts> bench;
+  WindowUnderTest& form = bench.form;
   app.processEvents();
   QElapsedTimer t;
   t.start();
