@@ -1,3 +1,5 @@
+#include "data/packed_rows.h"
+
 #include "data/measurement_grid.h"
 
 #include "common/formats.h"

@@ -71,12 +71,12 @@ QByteArray TableCsvText(const MeasurementGrid& grid, const TableCsvOptions& o)
   const int last = o.lastRow < 0 ? grid.RowCount() - 1 : std::min(o.lastRow, grid.RowCount() - 1);
   int record = 1;
   for (int row = 2; row <= last; ++row) {
-    const QString& countCell = grid.cell(row, 0);
-    const bool separator = grid.cell(row, 1).isEmpty();
+    const bool separator = !grid.hasBr(row);
     if (separator)
       ++record;  // a record begins after each separator, as the navigator counts
     if (separator || row < o.firstRow)
       continue;
+    const QString countCell = grid.cell(row, 0);
     text += field(countNumber(countCell)) + u',' + QString::number(record) + u',' +
             field(MeasurementGrid::timeOf(countCell)) + u',' + figure(valueAt(br, row), 2);
     if (o.stress)
