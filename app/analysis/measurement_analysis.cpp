@@ -91,6 +91,12 @@ void UpdateAnalysis(MeasurementAnalysis& a, const MeasurementGrid& grid,
     a.circular = ComputeCircularChart(grid, {options.stress, options.law}, a.linear);
   if (parts & MapPart)
     analyseMap(a, grid, options);
+  const ZoneLimits& limits = options.zones.inForce(options.stress);
+  if (parts & (LinearPart | ZonesPart))
+    a.zones = FindZones(grid, a.linear.line, options.zones.step, limits);
+  if (parts & (MapPart | ZonesPart))
+    a.mapMarks = MapGradientMarks(a.map, options.transpose, options.zones.step,
+                                  options.zones.stepAcross, limits.gradient);
   if ((parts & RecordPart) && options.arrangeByRecord)
     a.record = ComputeRecordDisplay(grid, request.record, {options.stress, options.law},
                                     [&a](int i) { return a.lineValue(i + 1); });

@@ -14,6 +14,7 @@
 #include "analysis/record_display.h"
 #include "analysis/statistics.h"
 #include "analysis/view_options.h"
+#include "analysis/zones.h"
 #include "data/measurement_grid.h"
 
 #include <QVector>
@@ -27,7 +28,10 @@ enum AnalysisPart : unsigned {
   CircularPart = 1u << 2,    // the circular chart of the whole file
   MapPart = 1u << 3,         // the map series, its level lines and their labels
   RecordPart = 1u << 4,      // the record display (with "Arrange by record" only)
-  AllParts = StatisticsPart | LinearPart | CircularPart | MapPart | RecordPart,
+  // The zones and outside counts (also computed with the linear chart) and the
+  // map's gradient marks (also computed with the map).
+  ZonesPart = 1u << 5,
+  AllParts = StatisticsPart | LinearPart | CircularPart | MapPart | RecordPart | ZonesPart,
 };
 
 // What is on display that changes what is computed, and which parts to compute.
@@ -60,6 +64,10 @@ struct MeasurementAnalysis {
   MapSeries map;
   ContourLines contours;
   QVector<ContourLabel> contourLabels;
+  // ZonesPart: the zones of the linear chart's values, and the map's marks
+  // (empty without a gradient limit).
+  ZoneFindings zones;
+  QVector<bool> mapMarks;
   // RecordPart: present while "Arrange by record" is on.
   std::optional<RecordDisplay> record;
 

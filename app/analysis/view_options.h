@@ -4,6 +4,7 @@
 // grid. The measurement document keeps one of these; the analysis reads it.
 
 #include "analysis/stress_law.h"
+#include "analysis/zone_limits.h"
 
 // The eight items of the View menu, in their menu order (the order is what the
 // settings file stores as the page, 1..8).
@@ -36,4 +37,6 @@ struct MeasurementOptions {
   bool arrangeByRecord = false;  // Linear > "Arrange by record"
   ViewKind view = ViewKind::Linear;
   CustomGrid grid;
+  // The step between counts and the limits of the survey, for the zones.
+  ZoneSettings zones;
 };

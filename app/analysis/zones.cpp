@@ -1,0 +1,209 @@
+#include "analysis/zones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+bool AgreeTo9Digits(double a, double b)
+{
+  if (a == b)
+    return true;
+  if (!std::isfinite(a) || !std::isfinite(b))
+    return false;
+  // Numbers that print alike to 9 significant digits lie less than 1e-8 of
+  // their size apart; only those close calls need the printed comparison.
+  if (std::abs(a - b) > 2e-8 * std::max(std::abs(a), std::abs(b)))
+    return false;
+  char ta[32];
+  char tb[32];
+  std::snprintf(ta, sizeof ta, "%.9g", a);
+  std::snprintf(tb, sizeof tb, "%.9g", b);
+  return std::strcmp(ta, tb) == 0;
+}
+
+namespace {
+
+bool reaches(double k, double limit)
+{
+  return k >= limit || AgreeTo9Digits(k, limit);
+}
+
+bool above(double v, double limit)
+{
+  return v > limit && !AgreeTo9Digits(v, limit);
+}
+
+// Walks one record's counts in order, step by step, growing and closing zones.
+class ZoneFinder {
+ public:
+  ZoneFinder(const SeriesPoints& line, double step, const ZoneLimits& limits, ZoneFindings* out)
+      : m_line(line), m_step(step), m_limits(limits), m_out(out)
+  {
+  }
+
+  void startRecord(int record)
+  {
+    closeZone();
+    m_record = record;
+    m_havePrevious = false;
+  }
+
+  void count(int row)
+  {
+    const int i = row - 1;
+    if (i < 0 || i >= m_line.count() || m_line.null[i] || !std::isfinite(m_line.y[i]))
+      return;
+    const double v = m_line.y[i];
+    checkOutside(row, v);
+    if (m_limits.gradient && m_havePrevious)
+      stepTo(row, v);
+    m_havePrevious = true;
+    m_previousRow = row;
+    m_previousValue = v;
+  }
+
+  void finish() { closeZone(); }
+
+ private:
+  void checkOutside(int row, double v)
+  {
+    const bool high = m_limits.upper && above(v, *m_limits.upper);
+    const bool low = m_limits.lower && above(*m_limits.lower, v);
+    if (high || low)
+      m_out->outside.append({m_record, row, v});
+  }
+
+  void stepTo(int row, double v)
+  {
+    const double k = std::abs(v - m_previousValue) / m_step;
+    if (!reaches(k, *m_limits.gradient)) {
+      closeZone();
+      return;
+    }
+    if (!m_open) {
+      m_open = true;
+      m_zone =
+          GradientZone{m_record, m_previousRow, row, k, m_previousRow, std::abs(m_previousValue)};
+    } else if (k > m_zone.kMax && !AgreeTo9Digits(k, m_zone.kMax)) {
+      m_zone.kMax = k;
+      m_zone.atRow = m_previousRow;
+    }
+    m_zone.lastRow = row;
+    m_zone.maxAbs = std::max(m_zone.maxAbs, std::abs(v));
+  }
+
+  void closeZone()
+  {
+    if (m_open)
+      m_out->zones.append(m_zone);
+    m_open = false;
+  }
+
+  const SeriesPoints& m_line;
+  const double m_step;
+  const ZoneLimits& m_limits;
+  ZoneFindings* m_out;
+  int m_record = 1;
+  bool m_havePrevious = false;
+  int m_previousRow = 0;
+  double m_previousValue = 0.0;
+  bool m_open = false;
+  GradientZone m_zone;
+};
+
+double usableStep(double step)
+{
+  return std::isfinite(step) && step > 0.0 ? step : 1.0;
+}
+
+}  // namespace
+
+ZoneFindings FindZones(const MeasurementGrid& grid, const SeriesPoints& line, double step,
+                       const ZoneLimits& limits)
+{
+  ZoneFindings f;
+  f.limitsSet = limits.anySet();
+  if (f.limitsSet) {
+    ZoneFinder finder(line, usableStep(step), limits, &f);
+    // Records as the navigator counts them: record 1 starts at row 2, and
+    // every row with an empty count cell ends one and starts the next.
+    int record = 1;
+    finder.startRecord(record);
+    for (int r = 2; r < grid.RowCount(); ++r) {
+      if (!grid.hasCountCell(r))
+        finder.startRecord(++record);
+      else
+        finder.count(r);
+    }
+    finder.finish();
+  }
+  if (!f.limitsSet)
+    f.verdict = ZoneVerdict::None;
+  else if (!f.outside.isEmpty())
+    f.verdict = ZoneVerdict::Outside;
+  else if (!f.zones.isEmpty())
+    f.verdict = ZoneVerdict::Indications;
+  else
+    f.verdict = ZoneVerdict::Within;
+  return f;
+}
+
+QString ZoneVerdictText(const ZoneFindings& findings)
+{
+  switch (findings.verdict) {
+    case ZoneVerdict::None:
+      return QStringLiteral("No limits set");
+    case ZoneVerdict::Outside:
+      return QStringLiteral("Outside the limits: %1 counts").arg(findings.outside.size());
+    case ZoneVerdict::Indications:
+      return QStringLiteral("Stress concentration zones: %1").arg(findings.zones.size());
+    case ZoneVerdict::Within:
+      break;
+  }
+  return QStringLiteral("Within the limits");
+}
+
+QString ZoneVerdictWord(ZoneVerdict verdict)
+{
+  switch (verdict) {
+    case ZoneVerdict::None:
+      return QStringLiteral("none");
+    case ZoneVerdict::Outside:
+      return QStringLiteral("outside");
+    case ZoneVerdict::Indications:
+      return QStringLiteral("indications");
+    case ZoneVerdict::Within:
+      break;
+  }
+  return QStringLiteral("within");
+}
+
+QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step, double stepAcross,
+                               std::optional<double> gradientLimit)
+{
+  if (!gradientLimit)
+    return {};
+  const int columns = map.closedColumns();
+  const int lines = map.closedLines();
+  QVector<bool> marks(qsizetype{columns} * lines, false);
+  const double alongX = usableStep(transpose ? step : stepAcross);
+  const double alongZ = usableStep(transpose ? stepAcross : step);
+  const double limit = *gradientLimit;
+  auto pair = [&](int x0, int z0, int x1, int z1, double distance) {
+    const double a = map.at(x0, z0);
+    const double b = map.at(x1, z1);
+    if (std::isnan(a) || std::isnan(b) || !reaches(std::abs(b - a) / distance, limit))
+      return;
+    marks[z0 * columns + x0] = true;
+    marks[z1 * columns + x1] = true;
+  };
+  for (int z = 0; z < lines; ++z)
+    for (int x = 0; x < columns; ++x) {
+      if (x + 1 < columns)
+        pair(x, z, x + 1, z, alongX);
+      if (z + 1 < lines)
+        pair(x, z, x, z + 1, alongZ);
+    }
+  return marks;
+}
