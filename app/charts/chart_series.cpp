@@ -30,7 +30,13 @@ double ChartSeries::y(int i) const
 
 QString ChartSeries::label(int i) const
 {
-  return inRange(i) ? m_labels[i] : QString();
+  return inRange(i) ? labelAt(i) : QString();
+}
+
+const QString& ChartSeries::labelAt(int i) const
+{
+  static const QString none;
+  return i < m_labels.size() ? m_labels[i] : none;
 }
 
 bool ChartSeries::isNull(int i) const
@@ -52,7 +58,10 @@ void ChartSeries::add(double x, double y, const QString& label)
   m_xs.append(x);
   m_ys.append(y);
   m_nulls.append(false);
-  m_labels.append(label);
+  if (!label.isEmpty()) {
+    m_labels.resize(m_xs.size() - 1);
+    m_labels.append(label);
+  }
   m_plot->appended(x, y, false);
   requestReplot();
 }
@@ -62,7 +71,6 @@ void ChartSeries::addNull(double x)
   m_xs.append(x);
   m_ys.append(0.0);
   m_nulls.append(true);
-  m_labels.append(QString());
   m_plot->appended(x, 0.0, true);
   requestReplot();
 }
@@ -74,7 +82,8 @@ void ChartSeries::removeAt(int i)
   m_xs.remove(i);
   m_ys.remove(i);
   m_nulls.remove(i);
-  m_labels.remove(i);
+  if (i < m_labels.size())
+    m_labels.remove(i);
   redrawAll();
 }
 
@@ -93,8 +102,8 @@ void ChartSeries::setPoints(QVector<double> xs, QVector<double> ys, QVector<bool
   m_xs = std::move(xs);
   m_ys = std::move(ys);
   m_nulls = std::move(nulls);
-  if (labels.size() != n)
-    labels = QVector<QString>(n);
+  if (labels.size() > n)
+    labels.resize(n);
   m_labels = std::move(labels);
   redrawAll();
 }
@@ -140,8 +149,8 @@ QString ChartSeries::tipText(int i) const
 {
   if (!inRange(i))
     return {};
-  if (!m_labels[i].isEmpty())
-    return m_labels[i];
+  if (!labelAt(i).isEmpty())
+    return labelAt(i);
   // Six significant digits: more than the instrument resolves, and a detrended
   // or converted value stays readable.
   return numfmt::general(m_ys[i], TipDigits);

@@ -74,12 +74,16 @@ class ChartSeries : public QObject {
   void requestReplot();
   void restyle();
   bool inRange(int i) const { return i >= 0 && i < count(); }
+  const QString& labelAt(int i) const;
 
   Kind m_kind;
   std::unique_ptr<SeriesPlot> m_plot;
   QVector<double> m_xs;
   QVector<double> m_ys;
   QVector<bool> m_nulls;
+  // A point's label, or none: series without labels (the linear chart's,
+  // the mean circle) keep no vector of empty texts a million long, so the
+  // labels may stop short of the points.
   QVector<QString> m_labels;
   bool m_active = true;
   QColor m_color = QColorConstants::Svg::navy;

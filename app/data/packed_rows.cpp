@@ -7,6 +7,7 @@
 #include <QLatin1StringView>
 
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -134,9 +135,20 @@ QString PackedRows::countCell(const Packed& p)
 
 QString PackedRows::brCell(const Packed& p)
 {
-  char text[5];
-  appendBr(static_cast<int>(p.br) + MinBr, text);
-  return QString::fromLatin1(text, 5);
+  // Every count of a file shows one of these few texts; the views ask for
+  // them a million times (the circular chart's labels, the grid, the
+  // exports), so each is made once and shared.
+  static const std::vector<QString> texts = [] {
+    std::vector<QString> all;
+    all.reserve(MaxBr - MinBr + 1);
+    char text[5];
+    for (int h = MinBr; h <= MaxBr; ++h) {
+      appendBr(h, text);
+      all.push_back(QString::fromLatin1(text, 5));
+    }
+    return all;
+  }();
+  return texts[p.br];
 }
 
 GridRow PackedRows::operator[](int row) const
