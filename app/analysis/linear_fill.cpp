@@ -92,7 +92,18 @@ class LinearFiller {
       m_trend = TrendCoefficients{m_mean, 0.0, 0.0, 0.0};
       return;
     }
-    m_trend = FitRecordTrend(m_grid, first, runEnd(first), &m_mean);
+    if (m_options.removeTrend) {
+      m_trend = FitRecordTrend(m_grid, first, runEnd(first), &m_mean);
+      return;
+    }
+    // Without trend removal only the record's mean is drawn: summed as the
+    // fit sums it, so the average line is the same to the last bit.
+    const int last = runEnd(first);
+    TrendReal sum = 0;
+    for (int r = first; r <= last; ++r)
+      if (m_rows.isNumber[r])
+        sum += m_rows.value[r];
+    m_mean = static_cast<double>(sum / TrendReal(last - first + 1));
   }
 
   // The run that starts at `first` ends before the next row the chart treats as
