@@ -52,8 +52,13 @@ class ZoneFinder {
   void count(int row)
   {
     const int i = row - 1;
-    if (i < 0 || i >= m_line.count() || m_line.null[i] || !std::isfinite(m_line.y[i]))
+    if (i < 0 || i >= m_line.count() || m_line.null[i] || !std::isfinite(m_line.y[i])) {
+      // The chart breaks its line at a row without a value; a step across the
+      // gap would join counts that are not neighbours.
+      closeZone();
+      m_havePrevious = false;
       return;
+    }
     const double v = m_line.y[i];
     checkOutside(row, v);
     if (m_limits.gradient && m_havePrevious)
@@ -115,6 +120,32 @@ class ZoneFinder {
 double usableStep(double step)
 {
   return std::isfinite(step) && step > 0.0 ? step : 1.0;
+}
+
+// The closing column repeats column 0 and the closing line repeats line 0: a
+// node and its repeat are one count, so a step that reaches the limit across
+// the join marks both places where that count is drawn.
+void shareClosingMarks(const MapSeries& map, QVector<bool>& marks)
+{
+  const int columns = map.closedColumns();
+  const int lastX = columns - 1;
+  const int lastZ = map.closedLines() - 1;
+  auto share = [&](int x0, int z0, int x1, int z1) {
+    if (!map.hasValue(x0, z0) || !map.hasValue(x1, z1))
+      return;
+    bool& a = marks[z0 * columns + x0];
+    bool& b = marks[z1 * columns + x1];
+    a = b = a || b;
+  };
+  auto acrossColumns = [&] {
+    for (int z = 0; z <= lastZ; ++z)
+      share(0, z, lastX, z);
+  };
+  acrossColumns();
+  for (int x = 0; x <= lastX; ++x)
+    share(x, 0, x, lastZ);
+  // Once more, so the corner's mark reaches all four of its places.
+  acrossColumns();
 }
 
 }  // namespace
@@ -182,10 +213,11 @@ QString ZoneVerdictWord(ZoneVerdict verdict)
 QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step, double stepAcross,
                                std::optional<double> gradientLimit)
 {
-  if (!gradientLimit)
-    return {};
   const int columns = map.closedColumns();
   const int lines = map.closedLines();
+  // A map not built (only the line was asked for) has no nodes to mark.
+  if (!gradientLimit || map.closed.size() != qsizetype{columns} * lines)
+    return {};
   QVector<bool> marks(qsizetype{columns} * lines, false);
   const double alongX = usableStep(transpose ? step : stepAcross);
   const double alongZ = usableStep(transpose ? stepAcross : step);
@@ -205,5 +237,6 @@ QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step
       if (z + 1 < lines)
         pair(x, z, x, z + 1, alongZ);
     }
+  shareClosingMarks(map, marks);
   return marks;
 }
