@@ -3,9 +3,12 @@
 #include "analysis/zones.h"
 #include "common/formats.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -112,6 +115,7 @@ class TestZones : public QObject {
   void aLineWithoutAMapGetsNoMapMarks();
   void agreeTo9Digits_data();
   void agreeTo9Digits();
+  void agreeTo9DigitsAsPrinted();
   void mapMarks_data();
   void mapMarks();
   void mapMarksNeedAGradientLimit();
@@ -349,6 +353,35 @@ void TestZones::agreeTo9Digits()
   QFETCH(bool, agree);
   QCOMPARE(AgreeTo9Digits(a, b), agree);
   QCOMPARE(AgreeTo9Digits(b, a), agree);
+}
+
+// The fast rounding against printing, on numbers a hair either side of the
+// halfway points between 9-digit numbers, where rounding is a close call, and
+// on neighbours a little further apart, at sizes from 1e-40 to 1e40.
+void TestZones::agreeTo9DigitsAsPrinted()
+{
+  auto printedAlike = [](double a, double b) {
+    char ta[32];
+    char tb[32];
+    std::snprintf(ta, sizeof ta, "%.9g", a);
+    std::snprintf(tb, sizeof tb, "%.9g", b);
+    return std::strcmp(ta, tb) == 0;
+  };
+  QRandomGenerator random(2126);
+  int disagreements = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double digits =
+        random.bounded(100000000, 999999999) + (i % 2 ? 0.5 : random.generateDouble());
+    const double a = digits * std::pow(10.0, random.bounded(-48, 32)) * (i % 3 ? 1 : -1);
+    double b = a;
+    for (int ulps = random.bounded(1, 40); ulps > 0; --ulps)
+      b = std::nextafter(b, i % 4 < 2 ? HUGE_VAL : -HUGE_VAL);
+    if (i % 5 == 0)
+      b = a * (1 + (random.generateDouble() - 0.5) * 4e-9);
+    if (AgreeTo9Digits(a, b) != printedAlike(a, b) && ++disagreements < 5)
+      qWarning("%.17g and %.17g", a, b);
+  }
+  QCOMPARE(disagreements, 0);
 }
 
 void TestZones::mapMarks_data()
