@@ -16,7 +16,7 @@ struct NineDigits {
 };
 
 // The rounding by one multiplication or division by an exact power of ten
-// (10^22 is the last one a double holds exactly): the result is within 2e-7 of
+// (10^22 is the last one a double holds exactly): the result is within 1e-7 of
 // the exact x / 10^exponent, so unless that lies within 1e-6 of a half, it
 // rounds as the exact value does. Nothing for those close calls and for
 // numbers beyond the powers held exactly.
@@ -27,20 +27,21 @@ std::optional<NineDigits> roundedFast(double x)
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   // log10(2) times the binary exponent: the decimal one, or one below it.
   int exponent = static_cast<int>(std::floor(std::ilogb(x) * 0.30102999566398120)) - 8;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
     if (exponent < -22 || exponent > 22)
       return std::nullopt;
     const double q = exponent < 0 ? x * Powers[-exponent] : x / Powers[exponent];
-    if (q < 99999999.5) {
-      --exponent;  // log10 rounded up near a power of ten
-    } else if (q >= 999999999.5) {
-      ++exponent;  // a power of ten, or digits that round up to one
-    } else {
-      const double whole = std::floor(q);
-      if (std::abs(q - whole - 0.5) < 1e-6)
-        return std::nullopt;
-      return NineDigits{static_cast<long long>(q - whole < 0.5 ? whole : whole + 1), exponent};
+    if (q >= 1e9) {
+      ++exponent;
+      continue;
     }
+    const double whole = std::floor(q);
+    if (q < 1e8 || std::abs(q - whole - 0.5) < 1e-6)
+      return std::nullopt;
+    const auto digits = static_cast<long long>(q - whole < 0.5 ? whole : whole + 1);
+    // 999999999.7 rounds up to the next power of ten.
+    return digits == 1000000000 ? NineDigits{100000000, exponent + 1}
+                                : NineDigits{digits, exponent};
   }
   return std::nullopt;
 }

@@ -371,7 +371,7 @@ void TestZones::agreeTo9DigitsAsPrinted()
   int disagreements = 0;
   for (int i = 0; i < 200000; ++i) {
     const double digits =
-        random.bounded(100000000, 999999999) + (i % 2 ? 0.5 : random.generateDouble());
+        random.bounded(99999999, 1000000000) + (i % 2 ? 0.5 : random.generateDouble());
     const double a = digits * std::pow(10.0, random.bounded(-48, 32)) * (i % 3 ? 1 : -1);
     double b = a;
     for (int ulps = random.bounded(1, 40); ulps > 0; --ulps)
@@ -381,6 +381,16 @@ void TestZones::agreeTo9DigitsAsPrinted()
     if (AgreeTo9Digits(a, b) != printedAlike(a, b) && ++disagreements < 5)
       qWarning("%.17g and %.17g", a, b);
   }
+  // Around the powers of ten, where the digits roll over to one more place.
+  for (int power = -40; power <= 40; ++power)
+    for (const double digits :
+         {999999999.5, 999999999.4999, 999999999.9, 1000000000.0, 99999999.95}) {
+      const double a = digits * std::pow(10.0, power);
+      for (const double b : {std::nextafter(a, 0.0), std::nextafter(a, HUGE_VAL),
+                             std::pow(10.0, power + 9), a * (1 + 3e-9), a * (1 - 3e-9)})
+        if (AgreeTo9Digits(a, b) != printedAlike(a, b) && ++disagreements < 5)
+          qWarning("%.17g and %.17g", a, b);
+    }
   QCOMPARE(disagreements, 0);
 }
 

@@ -48,6 +48,8 @@ void TestToolZones::initTestCase()
   putFile(m_dir.filePath("spaced.survey"), "[Survey]\r\nobject=Pipe 7\r\nstep=2,5\r\n");
   putFile(m_dir.filePath("nostep.csv"), Weld);
   putFile(m_dir.filePath("nostep.survey"), "[Survey]\r\nstep=0\r\n");
+  putFile(m_dir.filePath("pointed.csv"), Weld);
+  putFile(m_dir.filePath("pointed.survey"), "[Survey]\r\nstep=2.5\r\n");
   putFile(m_dir.filePath("bad.csv"), "10:00:01;05,43\r\nnot a count\r\n");
 }
 
@@ -97,6 +99,10 @@ void TestToolZones::run_data()
   QTest::newRow("--step stands over the survey record's")
       << QStringList{"zones", "spaced.csv", "--k-limit", "4", "--step", "1"} << 0 << threeZones
       << "";
+  // The record keeps numbers with the decimal comma; the window would not read 2.5 either.
+  QTest::newRow("a survey step with a point: the damage is said, per count")
+      << QStringList{"zones", "pointed.csv", "--k-limit", "4"} << 0 << threeZones
+      << "pointed.survey is damaged (step is not a number)";
   QTest::newRow("a survey step of 0: per count, and said")
       << QStringList{"zones", "nostep.csv", "--k-limit", "4"} << 0 << threeZones
       << "K is taken per count";
