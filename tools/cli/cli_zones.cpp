@@ -198,5 +198,7 @@ QString cliZonesUsage()
       "      (per mm, in the unit shown); a zone is a run of steps with K >= the K limit;\n"
       "      a count above --upper or below --lower is outside. --step is the distance\n"
       "      between counts in mm (default: the step of FILE.survey, else 1); the limits\n"
-      "      come only from the command line. Numbers take a decimal comma or point.\n");
+      "      come only from the command line, in mT (in MPa with --stress). Numbers take a\n"
+      "      decimal comma or point. Exit 2 for a step that is not above 0 or a limit that\n"
+      "      is not a number.\n");
 }
