@@ -1,9 +1,77 @@
 #include "analysis/zones.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <optional>
+
+namespace {
+
+// x > 0 rounded to 9 significant digits: digits 100000000..999999999 times
+// 10^exponent.
+struct NineDigits {
+  long long digits = 0;
+  int exponent = 0;
+  bool operator==(const NineDigits&) const = default;
+};
+
+// The rounding by one multiplication or division by an exact power of ten
+// (10^22 is the last one a double holds exactly): the result is within 1e-7 of
+// the exact x / 10^exponent, so unless that lies within 1e-6 of a half, it
+// rounds as the exact value does. Nothing for those close calls and for
+// numbers beyond the powers held exactly.
+std::optional<NineDigits> roundedFast(double x)
+{
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // log10(2) times the binary exponent: the decimal one, or one below it.
+  int exponent = static_cast<int>(std::floor(std::ilogb(x) * 0.30102999566398120)) - 8;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (exponent < -22 || exponent > 22)
+      return std::nullopt;
+    const double q = exponent < 0 ? x * Powers[-exponent] : x / Powers[exponent];
+    if (q >= 1e9) {
+      ++exponent;
+      continue;
+    }
+    const double whole = std::floor(q);
+    if (q < 1e8 || std::abs(q - whole - 0.5) < 1e-6)
+      return std::nullopt;
+    const auto digits = static_cast<long long>(q - whole < 0.5 ? whole : whole + 1);
+    // 999999999.7 rounds up to the next power of ten.
+    return digits == 1000000000 ? NineDigits{100000000, exponent + 1}
+                                : NineDigits{digits, exponent};
+  }
+  return std::nullopt;
+}
+
+// The same, correctly rounded as "%.9g" rounds, from the printed digits.
+NineDigits roundedExactly(double x)
+{
+  char text[32];
+  const char* end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 8).ptr;
+  // "d.dddddddde[+-]xx"
+  NineDigits n;
+  const char* c = text;
+  for (; c < end && *c != 'e'; ++c)
+    if (*c != '.')
+      n.digits = n.digits * 10 + (*c - '0');
+  int power = 0;
+  if (c + 1 < end)
+    std::from_chars(c + 1 + (c[1] == '+'), end, power);
+  n.exponent = power - 8;
+  return n;
+}
+
+NineDigits rounded(double x)
+{
+  const auto fast = roundedFast(x);
+  return fast ? *fast : roundedExactly(x);
+}
+
+}  // namespace
 
 bool AgreeTo9Digits(double a, double b)
 {
@@ -12,14 +80,11 @@ bool AgreeTo9Digits(double a, double b)
   if (!std::isfinite(a) || !std::isfinite(b))
     return false;
   // Numbers that print alike to 9 significant digits lie less than 1e-8 of
-  // their size apart; only those close calls need the printed comparison.
+  // their size apart; only those close calls need the digits. Past this test
+  // both have one sign and neither is 0.
   if (std::abs(a - b) > 2e-8 * std::max(std::abs(a), std::abs(b)))
     return false;
-  char ta[32];
-  char tb[32];
-  std::snprintf(ta, sizeof ta, "%.9g", a);
-  std::snprintf(tb, sizeof tb, "%.9g", b);
-  return std::strcmp(ta, tb) == 0;
+  return rounded(std::abs(a)) == rounded(std::abs(b));
 }
 
 namespace {
@@ -52,8 +117,13 @@ class ZoneFinder {
   void count(int row)
   {
     const int i = row - 1;
-    if (i < 0 || i >= m_line.count() || m_line.null[i] || !std::isfinite(m_line.y[i]))
+    if (i < 0 || i >= m_line.count() || m_line.null[i] || !std::isfinite(m_line.y[i])) {
+      // The chart breaks its line at a row without a value; a step across the
+      // gap would join counts that are not neighbours.
+      closeZone();
+      m_havePrevious = false;
       return;
+    }
     const double v = m_line.y[i];
     checkOutside(row, v);
     if (m_limits.gradient && m_havePrevious)
@@ -115,6 +185,32 @@ class ZoneFinder {
 double usableStep(double step)
 {
   return std::isfinite(step) && step > 0.0 ? step : 1.0;
+}
+
+// The closing column repeats column 0 and the closing line repeats line 0: a
+// node and its repeat are one count, so a step that reaches the limit across
+// the join marks both places where that count is drawn.
+void shareClosingMarks(const MapSeries& map, QVector<bool>& marks)
+{
+  const int columns = map.closedColumns();
+  const int lastX = columns - 1;
+  const int lastZ = map.closedLines() - 1;
+  auto share = [&](int x0, int z0, int x1, int z1) {
+    if (!map.hasValue(x0, z0) || !map.hasValue(x1, z1))
+      return;
+    bool& a = marks[z0 * columns + x0];
+    bool& b = marks[z1 * columns + x1];
+    a = b = a || b;
+  };
+  auto acrossColumns = [&] {
+    for (int z = 0; z <= lastZ; ++z)
+      share(0, z, lastX, z);
+  };
+  acrossColumns();
+  for (int x = 0; x <= lastX; ++x)
+    share(x, 0, x, lastZ);
+  // Once more, so the corner's mark reaches all four of its places.
+  acrossColumns();
 }
 
 }  // namespace
@@ -182,10 +278,11 @@ QString ZoneVerdictWord(ZoneVerdict verdict)
 QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step, double stepAcross,
                                std::optional<double> gradientLimit)
 {
-  if (!gradientLimit)
-    return {};
   const int columns = map.closedColumns();
   const int lines = map.closedLines();
+  // A map not built (only the line was asked for) has no nodes to mark.
+  if (!gradientLimit || map.closed.size() != qsizetype{columns} * lines)
+    return {};
   QVector<bool> marks(qsizetype{columns} * lines, false);
   const double alongX = usableStep(transpose ? step : stepAcross);
   const double alongZ = usableStep(transpose ? stepAcross : step);
@@ -205,5 +302,6 @@ QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step
       if (z + 1 < lines)
         pair(x, z, x, z + 1, alongZ);
     }
+  shareClosingMarks(map, marks);
   return marks;
 }

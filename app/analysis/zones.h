@@ -53,8 +53,8 @@ inline int CountNumberOfRow(int row)
 bool AgreeTo9Digits(double a, double b);
 
 // The zones and outside counts of the grid, from the linear chart's line
-// (point i stands for grid row i + 1; a null point has no value). A step that
-// is not a number above 0 counts as 1.
+// (point i stands for grid row i + 1; a null point has no value, and no step
+// crosses it). A step that is not a number above 0 counts as 1.
 ZoneFindings FindZones(const MeasurementGrid& grid, const SeriesPoints& line, double step,
                        const ZoneLimits& limits);
 
@@ -68,6 +68,8 @@ QString ZoneVerdictWord(ZoneVerdict verdict);
 // z * closedColumns + x), set where a step between neighbouring nodes that
 // touches it reaches the gradient limit. Along a run of the fill order (x when
 // transposed, z otherwise) the nodes are `step` apart, between runs
-// `stepAcross`; holes are left out. Empty when no gradient limit is set.
+// `stepAcross`; holes are left out. A closing node and the node it repeats
+// carry the same mark. Empty when no gradient limit is set or the map was not
+// built.
 QVector<bool> MapGradientMarks(const MapSeries& map, bool transpose, double step, double stepAcross,
                                std::optional<double> gradientLimit);

@@ -42,6 +42,8 @@ expect_text(EN_Program_manual.pdf
   "/usr/lib/udev/rules.d/70-rz37m-connect.rules" "rz37m-udev.tar.gz" "sh install.sh"
   "Inspection report..." "The inspection report" "at most 65 535 rows" "If missing"
   "Recent files" "Table with header (spreadsheets)" "decimal comma" "rz37m-tool table"
+  "Limits, gradient zones and the verdict" "The limits are yours." "rz37m-tool zones FILE.csv"
+  "Stress concentration zones: N"
   # An unmatched "[" joins the list items after it: this one comes last.
   "10:42:05[05,43")
 

@@ -177,6 +177,11 @@ int runMap(const CliOptions& o, const Inputs& in, QTextStream& out)
 
 }  // namespace
 
+QString ToolNumber(double v)
+{
+  return shortest(v);
+}
+
 MeasurementOptions ToolMeasurementOptions(const ToolChoices& choices)
 {
   MeasurementOptions o;

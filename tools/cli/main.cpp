@@ -7,6 +7,7 @@
 #include "cli_options.h"
 #include "cli_survey.h"
 #include "cli_table.h"
+#include "cli_zones.h"
 #include "common/file_size_signal.h"
 
 #include <QCoreApplication>
@@ -39,15 +40,18 @@ int main(int argc, char* argv[])
   }
   if (isCliTableCommand(app.arguments().mid(1)))
     return runCliTable(app.arguments().mid(2), out, err);
+  if (isCliZonesCommand(app.arguments().mid(1)))
+    return runCliZones(app.arguments().mid(2), out, err);
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
     err << "rz37m-tool: " << error << "\n\n"
-        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << exportUsage();
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliZonesUsage()
+        << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << cliSurveyUsage() << cliTableUsage() << exportUsage();
+    out << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << exportUsage();
   out.flush();
   err.flush();
   return status;
