@@ -127,6 +127,7 @@ void LimitsWindow::accept()
   }
   ProblemLabel->setText(why);
   ProblemLabel->show();
+  adjustSize();  // the reason takes room of its own, not the notes' lines
   field->setFocus();
   field->selectAll();
 }

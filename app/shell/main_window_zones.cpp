@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString LimitsCaption = QStringLiteral("Limits and zones");
@@ -256,8 +258,15 @@ void TForm1::ShowZone(int index)
     return;
   const GradientZone z = zones[index];
   ShowRecordRows(z.record, z.firstRow, z.lastRow);
-  // The zone stretched over the chart, as "Stretch on graph" stretches counts.
-  Chart1->bottomAxis().setRange(CountNumberOfRow(z.firstRow), CountNumberOfRow(z.lastRow));
+  // The zone stretched over the chart, as "Stretch on graph" stretches counts,
+  // with a count of the record either side so that its ends are seen whole.
+  int first = z.firstRow - 1;
+  int last = z.lastRow + 1;
+  if (const auto& shown = analysis().record) {
+    first = std::max(first, shown->first);
+    last = std::min(last, shown->end - 1);
+  }
+  Chart1->bottomAxis().setRange(CountNumberOfRow(first), CountNumberOfRow(last));
 }
 
 void TForm1::ShowOutsideCount(int index)

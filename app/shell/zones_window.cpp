@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList& headers)
@@ -30,6 +32,16 @@ void setRow(QTableWidget* t, int row, const QStringList& cells)
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t->setItem(row, c, item);
   }
+}
+
+// Columns as wide as their headings: measuring every row would take long on
+// a file of a million counts.
+void fitHeadings(QTableWidget* t)
+{
+  const QFontMetrics fm(t->horizontalHeader()->font());
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (QTableWidgetItem* h = t->horizontalHeaderItem(c))
+      t->setColumnWidth(c, std::max(64, fm.horizontalAdvance(h->text()) + 24));
 }
 
 QString count(int row)
@@ -59,7 +71,7 @@ ZonesWindow::ZonesWindow(QWidget* parent) : QDialog(parent)
           [this](int row, int) { Q_EMIT zoneChosen(row); });
   connect(OutsideTable, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { Q_EMIT outsideChosen(row); });
-  resize(560, 440);
+  resize(680, 440);
 }
 
 void ZonesWindow::fill(const ZoneFindings& findings, bool stress, bool perCount)
@@ -75,6 +87,7 @@ void ZonesWindow::fill(const ZoneFindings& findings, bool stress, bool perCount)
       {QStringLiteral("Record"), QStringLiteral("First count"), QStringLiteral("Last count"),
        QStringLiteral("K max, ") + kUnit, QStringLiteral("At count"),
        QStringLiteral("Largest |value|, ") + unit});
+  fitHeadings(ZonesTable);
   ZonesTable->setRowCount(static_cast<int>(findings.zones.size()));
   for (int i = 0; i < findings.zones.size(); ++i) {
     const GradientZone& z = findings.zones[i];
@@ -87,6 +100,7 @@ void ZonesWindow::fill(const ZoneFindings& findings, bool stress, bool perCount)
   OutsideTable->setColumnCount(3);
   OutsideTable->setHorizontalHeaderLabels(
       {QStringLiteral("Record"), QStringLiteral("Count"), QStringLiteral("Value, ") + unit});
+  fitHeadings(OutsideTable);
   OutsideTable->setRowCount(static_cast<int>(findings.outside.size()));
   for (int i = 0; i < findings.outside.size(); ++i) {
     const OutsideCount& o = findings.outside[i];

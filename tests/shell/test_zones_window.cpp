@@ -468,15 +468,21 @@ void TestZonesWindow::doubleClickShowsTheRecordWithTheZone()
   QVERIFY(w);
   QTableWidget* zones = w->ZonesTable;
   doubleClick(zones, 1);
-  // Record 2 on the linear chart, as the navigator shows it, stretched to the zone.
+  // Record 2 on the linear chart, as the navigator shows it, stretched to the
+  // zone (counts 11 and 12) and the count before it: 12 ends the record.
   QCOMPARE(f().checkedView(), ViewKind::Linear);
   QVERIFY(f().N35->isChecked());
   QCOMPARE(f().ScrollBar7->value(), 2);
   QCOMPARE(f().Panel22->caption(), QStringLiteral("2"));
-  QCOMPARE(f().Chart1->bottomAxis().minimum(), 11.0);
+  QCOMPARE(f().Chart1->bottomAxis().minimum(), 10.0);
   QCOMPARE(f().Chart1->bottomAxis().maximum(), 12.0);
   QCOMPARE(f().StringGrid1->selectionTop(), 12);
   QCOMPARE(f().StringGrid1->selectionBottom(), 13);
+  // Zone 1 (counts 3 to 5) with a count either side.
+  doubleClick(zones, 0);
+  QCOMPARE(f().ScrollBar7->value(), 1);
+  QCOMPARE(f().Chart1->bottomAxis().minimum(), 2.0);
+  QCOMPARE(f().Chart1->bottomAxis().maximum(), 6.0);
 
   // An outside count: its record, the count chosen in the grid.
   QTableWidget* outside = w->OutsideTable;
