@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -122,8 +123,7 @@ void TForm1::ApplySurveyZones()
 
 void TForm1::RedrawZones()
 {
-  if (!document().hasMeasurements() || OpeningFile() ||
-      document().options().zones == m_analysedZones)
+  if (!document().hasMeasurements() || document().options().zones == m_analysedZones)
     return;
   rebuild().afterZoneSettings();
 }
@@ -154,7 +154,7 @@ void TForm1::Limitsandzones1Click()
   else if (hasData)
     where = QStringLiteral("OK writes the limits to %1 and keeps them for the next new file.")
                 .arg(QDir::toNativeSeparators(surveyPathFor(file)));
-  LimitsWindow window(inForce.inForce(stress), stress, !hasData || perCount(document().survey()),
+  LimitsWindow window(inForce.inForce(stress), stress, hasData && perCount(document().survey()),
                       where, this);
   if (window.exec() != QDialog::Accepted)
     return;
@@ -232,6 +232,9 @@ void TForm1::FillZonesWindow()
   const bool hasData = document().hasMeasurements();
   m_zonesWindow->fill(hasData ? analysis().zones : ZoneFindings(), document().options().stress,
                       perCount(document().survey()));
+  if (!hasData)
+    m_zonesWindow->VerdictLabel->setText(
+        QStringLiteral("No measurements: open a file or receive one from the instrument."));
 }
 
 void TForm1::ShowRecordRows(int record, int firstRow, int lastRow)

@@ -340,10 +340,22 @@ void TestZonesWindow::limitsAreKeptPerUnit()
 
 void TestZonesWindow::newDataTakeTheLastLimitsUntilTheirOwnAreStored()
 {
-  openWeld();
+  // Without data OK keeps the limits for the next file, and the Zones window
+  // says there is nothing to list.
   setLimits(QStringLiteral("1,5"), QStringLiteral("8,5"));
-  // Another file without limits of its own is judged by the last ones used,
-  // and its record is left as it is until the user stores limits for it.
+  QCOMPARE(config().value("Limits", "Upper"), std::optional<QString>("8,5"));
+  f().Zones1->trigger();
+  QVERIFY2(zonesWindow()->VerdictLabel->text().startsWith(QStringLiteral("No measurements")),
+           qPrintable(zonesWindow()->VerdictLabel->text()));
+  zonesWindow()->close();
+  {
+    Profile ini = config();
+    ini.setValue("Limits", "UpperMPa", "3000");
+    QString reason;
+    QVERIFY(ini.save(path("Config.ini"), &reason));
+  }
+  // A file without limits of its own is judged by the last ones used, and
+  // its record is left as it is until the user stores limits for it.
   putFile(path("other.csv"), weldFile());
   putFile(path("other.survey"), "[Survey]\r\nobject=Pipe\r\n");
   f().openFile(path("other.csv"));
@@ -352,6 +364,14 @@ void TestZonesWindow::newDataTakeTheLastLimitsUntilTheirOwnAreStored()
   QCOMPARE(inForce.upper, std::optional<double>(8.5));
   QCOMPARE(f().Analysis().zones.verdict, ZoneVerdict::Outside);
   QCOMPARE(fileBytes(path("other.survey")), QByteArray("[Survey]\r\nobject=Pipe\r\n"));
+  // Stored for it, the limits in force of both units go into its record.
+  setLimits(QStringLiteral("2"), QStringLiteral("8,5"));
+  QString note;
+  const SurveyRecord stored = readSurveyRecord(path("other.survey"), &note);
+  QCOMPARE(stored.value(SurveyKey::KLimit), QStringLiteral("2"));
+  QCOMPARE(stored.value(SurveyKey::Upper), QStringLiteral("8,5"));
+  QCOMPARE(stored.mpaValue(SurveyKey::Upper), QStringLiteral("3000"));
+  QCOMPARE(stored.value(SurveyKey::Object), QStringLiteral("Pipe"));
 
   // A download without a record takes them too.
   f().document().loadMeasurements(
@@ -360,7 +380,7 @@ void TestZonesWindow::newDataTakeTheLastLimitsUntilTheirOwnAreStored()
                                  QStringLiteral("B        .csv"),
                                  QDateTime(QDate(2026, 12, 10), QTime(9, 30, 5))));
   m_window.windows->showLoadedMeasurements(QStringLiteral("received"));
-  QCOMPARE(f().document().options().zones.mT.upper, std::optional<double>(8.5));
+  QCOMPARE(f().document().options().zones.mT.gradient, std::optional<double>(2.0));
   QCOMPARE(f().Analysis().zones.outside.size(), 1);
 
   // A record with limits of its own keeps them: no default fills its gaps.
