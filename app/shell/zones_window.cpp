@@ -5,43 +5,37 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList& headers)
+QTableView* makeTable(QWidget* parent, const QString& name, QAbstractItemModel* model)
 {
-  auto* t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  auto* t = new QTableView(parent);
   t->setObjectName(name);
-  t->setHorizontalHeaderLabels(headers);
+  t->setModel(model);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->verticalHeader()->hide();
+  // Rows of one height need not be measured one by one.
+  t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   t->horizontalHeader()->setStretchLastSection(true);
   return t;
 }
 
-void setRow(QTableWidget* t, int row, const QStringList& cells)
-{
-  for (int c = 0; c < cells.size(); ++c) {
-    auto* item = new QTableWidgetItem(cells[c]);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setItem(row, c, item);
-  }
-}
-
 // Columns as wide as their headings: measuring every row would take long on
 // a file of a million counts.
-void fitHeadings(QTableWidget* t)
+void fitHeadings(QTableView* t)
 {
   const QFontMetrics fm(t->horizontalHeader()->font());
-  for (int c = 0; c < t->columnCount(); ++c)
-    if (QTableWidgetItem* h = t->horizontalHeaderItem(c))
-      t->setColumnWidth(c, std::max(64, fm.horizontalAdvance(h->text()) + 24));
+  QAbstractItemModel* m = t->model();
+  for (int c = 0; c < m->columnCount(); ++c)
+    t->setColumnWidth(
+        c, std::max(64, fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 24));
 }
 
 QString count(int row)
@@ -50,6 +44,84 @@ QString count(int row)
 }
 
 }  // namespace
+
+void FindingsTable::show(const ZoneFindings& findings, bool stress, bool perCount)
+{
+  beginResetModel();
+  m_findings = findings;
+  m_stress = stress;
+  m_perCount = perCount;
+  endResetModel();
+  Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int FindingsTable::rowCount(const QModelIndex& parent) const
+{
+  if (parent.isValid())
+    return 0;
+  return static_cast<int>(m_kind == Kind::Zones ? m_findings.zones.size()
+                                                : m_findings.outside.size());
+}
+
+int FindingsTable::columnCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : (m_kind == Kind::Zones ? 6 : 3);
+}
+
+QVariant FindingsTable::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid())
+    return {};
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole)
+    return {};
+  return cell(index.row(), index.column());
+}
+
+QString FindingsTable::cell(int row, int column) const
+{
+  if (m_kind == Kind::Outside) {
+    const OutsideCount& o = m_findings.outside[row];
+    const QString cells[] = {QString::number(o.record), count(o.row),
+                             ReportNumber(o.value, m_stress)};
+    return cells[column];
+  }
+  const GradientZone& z = m_findings.zones[row];
+  switch (column) {
+    case 0:
+      return QString::number(z.record);
+    case 1:
+      return count(z.firstRow);
+    case 2:
+      return count(z.lastRow);
+    case 3:
+      return numfmt::general(z.kMax, 4);
+    case 4:
+      return count(z.atRow);
+    default:
+      return ReportNumber(z.maxAbs, m_stress);
+  }
+}
+
+QVariant FindingsTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
+  const QString unit = m_stress ? QStringLiteral("MPa") : QStringLiteral("mT");
+  if (m_kind == Kind::Outside) {
+    const QString names[] = {QStringLiteral("Record"), QStringLiteral("Count"),
+                             QStringLiteral("Value, ") + unit};
+    return names[std::clamp(section, 0, 2)];
+  }
+  const QString kUnit =
+      m_perCount ? unit + QStringLiteral(" per count") : unit + QStringLiteral("/mm");
+  const QString names[] = {
+      QStringLiteral("Record"),     QStringLiteral("First count"),
+      QStringLiteral("Last count"), QStringLiteral("K max, ") + kUnit,
+      QStringLiteral("At count"),   QStringLiteral("Largest |value|, ") + unit};
+  return names[std::clamp(section, 0, 5)];
+}
 
 ZonesWindow::ZonesWindow(QWidget* parent) : QDialog(parent)
 {
@@ -60,51 +132,25 @@ ZonesWindow::ZonesWindow(QWidget* parent) : QDialog(parent)
   VerdictLabel->setObjectName(QStringLiteral("VerdictLabel"));
   column->addWidget(VerdictLabel);
   column->addWidget(new QLabel(QStringLiteral("Stress concentration zones:"), this));
-  ZonesTable = makeTable(this, QStringLiteral("ZonesTable"), {});
+  ZonesTable = makeTable(this, QStringLiteral("ZonesTable"), &m_zones);
   column->addWidget(ZonesTable, 2);
   column->addWidget(new QLabel(QStringLiteral("Counts outside the limits:"), this));
-  OutsideTable = makeTable(this, QStringLiteral("OutsideTable"), {});
+  OutsideTable = makeTable(this, QStringLiteral("OutsideTable"), &m_outside);
   column->addWidget(OutsideTable, 1);
   column->addWidget(new QLabel(
       QStringLiteral("Double-click a row to show its record on the linear chart."), this));
-  connect(ZonesTable, &QTableWidget::cellDoubleClicked, this,
-          [this](int row, int) { Q_EMIT zoneChosen(row); });
-  connect(OutsideTable, &QTableWidget::cellDoubleClicked, this,
-          [this](int row, int) { Q_EMIT outsideChosen(row); });
+  connect(ZonesTable, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& i) { Q_EMIT zoneChosen(i.row()); });
+  connect(OutsideTable, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& i) { Q_EMIT outsideChosen(i.row()); });
   resize(680, 440);
 }
 
 void ZonesWindow::fill(const ZoneFindings& findings, bool stress, bool perCount)
 {
-  const QString unit = stress ? QStringLiteral("MPa") : QStringLiteral("mT");
-  const QString kUnit =
-      perCount ? unit + QStringLiteral(" per count") : unit + QStringLiteral("/mm");
   VerdictLabel->setText(ZoneVerdictText(findings));
-
-  ZonesTable->clearContents();
-  ZonesTable->setColumnCount(6);
-  ZonesTable->setHorizontalHeaderLabels(
-      {QStringLiteral("Record"), QStringLiteral("First count"), QStringLiteral("Last count"),
-       QStringLiteral("K max, ") + kUnit, QStringLiteral("At count"),
-       QStringLiteral("Largest |value|, ") + unit});
+  m_zones.show(findings, stress, perCount);
+  m_outside.show(findings, stress, perCount);
   fitHeadings(ZonesTable);
-  ZonesTable->setRowCount(static_cast<int>(findings.zones.size()));
-  for (int i = 0; i < findings.zones.size(); ++i) {
-    const GradientZone& z = findings.zones[i];
-    setRow(ZonesTable, i,
-           {QString::number(z.record), count(z.firstRow), count(z.lastRow),
-            numfmt::general(z.kMax, 4), count(z.atRow), ReportNumber(z.maxAbs, stress)});
-  }
-
-  OutsideTable->clearContents();
-  OutsideTable->setColumnCount(3);
-  OutsideTable->setHorizontalHeaderLabels(
-      {QStringLiteral("Record"), QStringLiteral("Count"), QStringLiteral("Value, ") + unit});
   fitHeadings(OutsideTable);
-  OutsideTable->setRowCount(static_cast<int>(findings.outside.size()));
-  for (int i = 0; i < findings.outside.size(); ++i) {
-    const OutsideCount& o = findings.outside[i];
-    setRow(OutsideTable, i,
-           {QString::number(o.record), count(o.row), ReportNumber(o.value, stress)});
-  }
 }

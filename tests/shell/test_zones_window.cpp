@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -77,18 +77,28 @@ void pressOk(LimitsWindow* w)
 }
 
 // A zone or outside count as its row of the Zones window's tables.
-QStringList rowTexts(QTableWidget* t, int row)
+QStringList rowTexts(QTableView* t, int row)
 {
   QStringList cells;
-  for (int c = 0; c < t->columnCount(); ++c)
-    cells << (t->item(row, c) ? t->item(row, c)->text() : QString());
+  for (int c = 0; c < t->model()->columnCount(); ++c)
+    cells << t->model()->index(row, c).data().toString();
   return cells;
 }
 
-// A double-click as the mouse gives it: the first click, then the second.
-void doubleClick(QTableWidget* t, int row)
+int rows(QTableView* t)
 {
-  const QPoint at = t->visualItemRect(t->item(row, 0)).center();
+  return t->model()->rowCount();
+}
+
+QString heading(QTableView* t, int column)
+{
+  return t->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+// A double-click as the mouse gives it: the first click, then the second.
+void doubleClick(QTableView* t, int row)
+{
+  const QPoint at = t->visualRect(t->model()->index(row, 0)).center();
   QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
 }
@@ -456,27 +466,27 @@ void TestZonesWindow::zonesWindowListsAndFollowsTheAnalysis()
   ZonesWindow* w = zonesWindow();
   QVERIFY(w && w->isVisible());
   QCOMPARE(w->VerdictLabel->text(), QStringLiteral("Outside the limits: 2 counts"));
-  QCOMPARE(w->ZonesTable->rowCount(), 2);
+  QCOMPARE(rows(w->ZonesTable), 2);
   QCOMPARE(rowTexts(w->ZonesTable, 0), (QStringList{"1", "3", "5", "3,8", "3", "9,00"}));
   QCOMPARE(rowTexts(w->ZonesTable, 1), (QStringList{"2", "11", "12", "6,2", "11", "12,50"}));
-  QCOMPARE(w->ZonesTable->horizontalHeaderItem(3)->text(), QStringLiteral("K max, mT per count"));
-  QCOMPARE(w->OutsideTable->rowCount(), 2);
+  QCOMPARE(heading(w->ZonesTable, 3), QStringLiteral("K max, mT per count"));
+  QCOMPARE(rows(w->OutsideTable), 2);
   QCOMPARE(rowTexts(w->OutsideTable, 0), (QStringList{"1", "4", "9,00"}));
   QCOMPARE(rowTexts(w->OutsideTable, 1), (QStringList{"2", "12", "12,50"}));
 
   // New limits, an edit and the stress mode each fill it again.
   setLimits(QStringLiteral("5"), QStringLiteral("10"));
-  QCOMPARE(w->ZonesTable->rowCount(), 1);
+  QCOMPARE(rows(w->ZonesTable), 1);
   QCOMPARE(rowTexts(w->OutsideTable, 0), (QStringList{"2", "12", "12,50"}));
   f().StringGrid1->selectGridRows(13, 13);
   f().MenuItem17->trigger();  // the count of 12,50 deleted
   QCOMPARE(f().Grid.RowCount(), 13);
-  QCOMPARE(w->ZonesTable->rowCount(), 0);
-  QCOMPARE(w->OutsideTable->rowCount(), 0);
+  QCOMPARE(rows(w->ZonesTable), 0);
+  QCOMPARE(rows(w->OutsideTable), 0);
   QCOMPARE(w->VerdictLabel->text(), QStringLiteral("Within the limits"));
   f().Converttostress1->trigger();
   QCOMPARE(w->VerdictLabel->text(), QStringLiteral("No limits set"));
-  QCOMPARE(w->OutsideTable->horizontalHeaderItem(2)->text(), QStringLiteral("Value, MPa"));
+  QCOMPARE(heading(w->OutsideTable, 2), QStringLiteral("Value, MPa"));
 }
 
 void TestZonesWindow::doubleClickShowsTheRecordWithTheZone()
@@ -486,7 +496,7 @@ void TestZonesWindow::doubleClickShowsTheRecordWithTheZone()
   f().Zones1->trigger();
   ZonesWindow* w = zonesWindow();
   QVERIFY(w);
-  QTableWidget* zones = w->ZonesTable;
+  QTableView* zones = w->ZonesTable;
   doubleClick(zones, 1);
   // Record 2 on the linear chart, as the navigator shows it, stretched to the
   // zone (counts 11 and 12) and the count before it: 12 ends the record.
@@ -505,7 +515,7 @@ void TestZonesWindow::doubleClickShowsTheRecordWithTheZone()
   QCOMPARE(f().Chart1->bottomAxis().maximum(), 6.0);
 
   // An outside count: its record, the count chosen in the grid.
-  QTableWidget* outside = w->OutsideTable;
+  QTableView* outside = w->OutsideTable;
   doubleClick(outside, 0);
   QCOMPARE(f().ScrollBar7->value(), 1);
   QCOMPARE(f().Chart1->bottomAxis().minimum(), 1.0);
