@@ -324,6 +324,8 @@ void TestZonesWindow::limitsAreKeptPerUnit()
   QCOMPARE(mpa.upper, std::optional<double>(4000.0));
   QCOMPARE(f().Analysis().zones.outside.size(), 0);
   QVERIFY(!f().Analysis().zones.zones.isEmpty());
+  QVERIFY2(f().Label2->toolTip().contains(QStringLiteral("\nStress concentration zones: ")),
+           qPrintable(f().Label2->toolTip()));
 
   QStringList seen;
   inLimitsWindow(
