@@ -15,6 +15,19 @@
 namespace {
 
 const QString Section = QStringLiteral("Survey");
+const QString MpaSection = QStringLiteral("Survey MPa");
+
+// The limit keys in the order [Survey MPa] lists them.
+constexpr std::array<SurveyKey, 4> LimitKeys{SurveyKey::KLimit, SurveyKey::Upper, SurveyKey::Lower,
+                                             SurveyKey::ChangeLimit};
+
+int limitIndex(SurveyKey key)
+{
+  for (size_t i = 0; i < LimitKeys.size(); ++i)
+    if (LimitKeys[i] == key)
+      return static_cast<int>(i);
+  return -1;
+}
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -73,14 +86,33 @@ QString firstFault(const QString& text)
     if (t.isEmpty() || t.startsWith(u';'))
       continue;
     if (t.startsWith(u'[') && t.endsWith(u']')) {
-      inSurvey = sameName(t.mid(1, t.size() - 2).trimmed(), Section);
-      sawSurvey = sawSurvey || inSurvey;
+      const QString name = t.mid(1, t.size() - 2).trimmed();
+      inSurvey = sameName(name, Section) || sameName(name, MpaSection);
+      sawSurvey = sawSurvey || sameName(name, Section);
       continue;
     }
     if (inSurvey && t.indexOf(u'=') <= 0)
       return QStringLiteral("line %1 is not a key=value line").arg(n + 1);
   }
   return sawSurvey ? QString() : QStringLiteral("it has no [Survey] section");
+}
+
+// The MPa limits of [Survey MPa]; its other keys stay in the file untouched.
+void readMpaLimits(const Profile& profile, SurveyRecord* r, QString* fault)
+{
+  for (const SurveyKey key : LimitKeys) {
+    const QString name = SurveyRecord::keyName(key);
+    const auto stored = profile.value(MpaSection, name);
+    if (!stored)
+      continue;
+    QString v;
+    if (!unescapeSurveyValue(*stored, &v) && fault->isEmpty())
+      *fault = QStringLiteral("the value of %1 has a backslash that starts no escape").arg(name);
+    if (SurveyRecord::acceptsValue(key, v))
+      r->setMpaValue(key, v);
+    else if (fault->isEmpty())
+      *fault = QStringLiteral("%1 in [%2] is not a number").arg(name, MpaSection);
+  }
 }
 
 }  // namespace
@@ -150,7 +182,28 @@ bool SurveyRecord::isEmpty() const
   for (const QString& v : m_values)
     if (!v.isEmpty())
       return false;
+  for (const QString& v : m_mpa)
+    if (!v.isEmpty())
+      return false;
   return unknown.isEmpty();
+}
+
+bool SurveyRecord::isLimitKey(SurveyKey key)
+{
+  return limitIndex(key) >= 0;
+}
+
+QString SurveyRecord::mpaValue(SurveyKey key) const
+{
+  const int i = limitIndex(key);
+  return i < 0 ? QString() : m_mpa[i];
+}
+
+void SurveyRecord::setMpaValue(SurveyKey key, const QString& text)
+{
+  const int i = limitIndex(key);
+  if (i >= 0)
+    m_mpa[i] = text;
 }
 
 SurveyRecord SurveyRecord::fromOrigin(const DataOrigin& origin)
@@ -171,6 +224,9 @@ void SurveyRecord::fillEmptyFrom(const SurveyRecord& other)
   for (int i = 0; i < SurveyKeyCount; ++i)
     if (m_values[i].isEmpty())
       m_values[i] = other.m_values[i];
+  for (size_t i = 0; i < m_mpa.size(); ++i)
+    if (m_mpa[i].isEmpty())
+      m_mpa[i] = other.m_mpa[i];
   for (const auto& added : other.unknown) {
     const bool known = std::any_of(unknown.cbegin(), unknown.cend(), [&added](const auto& kv) {
       return sameName(kv.first, added.first);
@@ -267,6 +323,7 @@ SurveyRecord parseSurveyRecord(const QByteArray& bytes, QString* note)
       r.setValue(*known, v);
     }
   }
+  readMpaLimits(profile, &r, &fault);
   if (note)
     *note = fault;
   return r;
@@ -313,12 +370,24 @@ QByteArray surveyFileText(const SurveyRecord& record, const QByteArray& existing
   for (const auto& [key, text] : record.unknown)
     if (!known_(key) && !out.value(Section, key))
       out.setValue(Section, key, escapeSurveyValue(text));
+  bool anyMpa = false;
+  for (const SurveyKey key : LimitKeys)
+    anyMpa = anyMpa || !record.mpaValue(key).isEmpty();
+  if (anyMpa)
+    for (const SurveyKey key : LimitKeys)
+      out.setValue(MpaSection, SurveyRecord::keyName(key), escapeSurveyValue(record.mpaValue(key)));
   for (const QString& section : old.sections()) {
     if (sameName(section, Section))
       continue;
-    for (const QString& key : old.keys(section))
+    const bool mpa = sameName(section, MpaSection);
+    for (const QString& key : old.keys(section)) {
+      // The record's MPa limits stand, also where it has none any more.
+      const auto limit = SurveyRecord::keyOf(key.toLower());
+      if (mpa && limit && SurveyRecord::isLimitKey(*limit))
+        continue;
       if (!out.value(section, key))
         out.setValue(section, key, old.value(section, key).value_or(QString()));
+    }
   }
   return out.text();
 }

@@ -3,7 +3,9 @@
 // when and at what spacing. It lives beside the measurement file, NAME.survey
 // for NAME.csv, as a profile file with one section "[Survey]" of key=value
 // lines, so the measurement file itself stays exactly in the instrument's
-// format. A value keeps line breaks, backslashes and blanks at its ends
+// format. The limits of [Survey] are in mT; those for stress in MPa, kept
+// apart because limits are never converted, go in a section "[Survey MPa]"
+// under the same key names. A value keeps line breaks, backslashes and blanks at its ends
 // through escapes, so it reads back exactly as written.
 
 #include "data/data_origin.h"
@@ -58,6 +60,12 @@ class SurveyRecord {
   // Every empty key takes other's value; unknown keys it lacks are added.
   void fillEmptyFrom(const SurveyRecord& other);
 
+  // The MPa limits ([Survey MPa]): KLimit, Upper, Lower and ChangeLimit only;
+  // any other key has none and sets nothing.
+  static bool isLimitKey(SurveyKey key);
+  QString mpaValue(SurveyKey key) const;
+  void setMpaValue(SurveyKey key, const QString& text);
+
   // Keys of the record this version does not know, as read, in file order.
   QVector<QPair<QString, QString>> unknown;
 
@@ -66,6 +74,7 @@ class SurveyRecord {
  private:
   static int index(SurveyKey key) { return static_cast<int>(key); }
   std::array<QString, SurveyKeyCount> m_values;
+  std::array<QString, 4> m_mpa;  // the limit keys in their order
 };
 
 // NAME.survey beside NAME.csv (the last extension replaced).
@@ -85,8 +94,8 @@ SurveyRecord parseSurveyRecord(const QByteArray& bytes, QString* note);
 SurveyRecord readSurveyRecord(const QString& path, QString* note);
 
 // The file's text: the fifteen keys in order, the record's unknown keys after
-// them, and the sections and unknown keys of `existing` (the file being
-// replaced) kept as they were.
+// them, [Survey MPa] when an MPa limit is set, and the sections and unknown
+// keys of `existing` (the file being replaced) kept as they were.
 QByteArray surveyFileText(const SurveyRecord& record, const QByteArray& existing = {});
 // Written whole to a temporary file beside path, then renamed over it; on
 // failure the old record stays and *reason says why.

@@ -70,6 +70,7 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   connectMapHandlers();
   CreateExportControls();
   CreateSurveyControls();
+  CreateZoneControls();
   ConnectFileExchange();
   connectDocument();
   NameControls();
@@ -214,6 +215,8 @@ void TForm1::createMenus()
     ViewGroup->addAction(item);
     *items[e.page - 1] = item;
   }
+  view->addSeparator();
+  Zones1 = view->addAction(QStringLiteral("&Zones..."));
 
   QMenu* linear = bar->addMenu(QStringLiteral("&Linear"));
   N31 = addCheck(linear, QStringLiteral("Show &dots"), true);
@@ -230,6 +233,7 @@ void TForm1::createMenus()
   N33 = addCheck(math, QStringLiteral("Remove the &trend"), false);
   Converttostress1 = addCheck(math, QStringLiteral("&Convert to stress (MPa)"), false);
   Openstressdatabase1 = math->addAction(QStringLiteral("&Open the stress database"));
+  Limitsandzones1 = math->addAction(QStringLiteral("&Limits and zones..."));
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   N41 = help->addAction(QStringLiteral("RZ-37m connect application &manual"));

@@ -509,4 +509,35 @@ class TForm1 : public QMainWindow {
   void holdDataCommands(bool hold);
   void leaveLinkForFile();
   std::unique_ptr<FileOpening> m_opening;
+
+ public:
+  // Limits and zones (main_window_zones.cpp). The document's zone settings
+  // follow the survey record (or, where it sets no limit, the last limits
+  // used, kept in Config.ini); a change of them finds the zones anew and
+  // draws every view, and the statistics tip and the Zones window follow.
+  void CreateZoneControls();
+  void Limitsandzones1Click();  // Math > Limits and zones...
+  void Zones1Click();           // View > Zones...
+  void ApplySurveyZones();
+  void RedrawZones();
+  // The zones were found anew (by any rebuild).
+  void ZonesAnalysed();
+  // A row of the Zones window: its record on the linear chart.
+  void ShowZone(int index);
+  void ShowOutsideCount(int index);
+  // The statistics tip from its parts: the figures, the verdict, the survey.
+  void ComposeStatisticsToolTip();
+
+ private:
+  ZoneSettings LimitDefaults() const;
+  void StoreLimitDefaults(const ZoneLimits& limits, bool stress);
+  void WriteLimitsBeside();
+  void FillZonesWindow();
+  void ShowRecordRows(int record, int firstRow, int lastRow);
+  QAction* Limitsandzones1 = nullptr;
+  QAction* Zones1 = nullptr;
+  class ZonesWindow* m_zonesWindow = nullptr;
+  ZoneSettings m_analysedZones;  // the settings the zones on display were found with
+  bool m_zonesRedrawPending = false;
+  QString m_statisticsTip;  // the figures of the statistics tip
 };

@@ -131,5 +131,7 @@ class TPanel;
   X(QAction, Inspectionreport1) \
   X(QAction, Surveydetails1) \
   X(QMenu, Recentfiles1) \
-  X(QAction, Removemissing1)
+  X(QAction, Removemissing1) \
+  X(QAction, Limitsandzones1) \
+  X(QAction, Zones1)
 // clang-format on

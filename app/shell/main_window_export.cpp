@@ -454,10 +454,17 @@ QString TForm1::mapCaption(TForm1& f, const QString& name)
 void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
 {
   const bool stress = Converttostress1->isChecked();
-  // The stress item's name is the user's own text.
-  Label2->setToolTip(plainToolTip(
-      StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress) +
-      SurveyToolTip(document().survey())));
+  m_statisticsTip =
+      StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress);
+  ComposeStatisticsToolTip();
+}
+
+void TForm1::ComposeStatisticsToolTip()
+{
+  // The verdict is the whole file's, whatever range the figures cover. The
+  // stress item's name is the user's own text.
+  Label2->setToolTip(plainToolTip(m_statisticsTip + u'\n' + ZoneVerdictText(analysis().zones) +
+                                  SurveyToolTip(document().survey())));
 }
 
 void TForm1::RefreshStatisticsToolTip()

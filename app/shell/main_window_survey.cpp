@@ -55,6 +55,7 @@ void TForm1::Surveydetails1Click()
     return;
   const SurveyRecord record = window.record();
   document().setSurvey(record);
+  RedrawZones();  // a new step or limit
   if (file.isEmpty()) {
     StatusBar1->showMessage(
         QStringLiteral("Survey details kept with the measurements; "

@@ -21,6 +21,8 @@ void TForm1::Analyse(AnalysisRequest request)
 {
   request.record = ScrollBar7->value();
   UpdateAnalysis(analysis(), grid(), measurementOptions(), request);
+  if (request.parts & (LinearPart | ZonesPart))
+    ZonesAnalysed();
 }
 
 namespace {
@@ -124,6 +126,24 @@ void ViewRebuild::afterStressItem()
   f.RefreshStatisticsToolTip();
   if (f.N35->isChecked())
     f.ScrollBar7Change();
+}
+
+void ViewRebuild::afterZoneSettings()
+{
+  TForm1& f = m_form;
+  // Only the zones are new: the views are drawn again with them, on the axes
+  // the user had.
+  const double low = f.Chart1->leftAxis().programMinimum();
+  const double high = f.Chart1->leftAxis().programMaximum();
+  f.Analyse(parts(ZonesPart));
+  f.DrawLinearChart();
+  f.DrawMapSeries();
+  if (f.N35->isChecked())
+    f.ScrollBar7Change();
+  else
+    f.DrawCircularChart();
+  f.Chart1->leftAxis().setRange(low, high);
+  f.DrawSelectionMarks();
 }
 
 void ViewRebuild::afterEdit()

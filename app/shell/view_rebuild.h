@@ -31,6 +31,9 @@ class ViewRebuild {
   // of the range on display, now in the new item's MPa.
   void afterStressItem();
 
+  // After the step or the limits changed: the zones found anew and drawn.
+  void afterZoneSettings();
+
   // After counts were inserted or deleted: from the linear chart on.
   void afterEdit();
 

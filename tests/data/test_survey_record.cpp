@@ -2,6 +2,7 @@
 // keys kept that this version does not know, damaged and missing records, the
 // whole-or-nothing write, and the record the document carries with its data.
 
+#include "analysis/survey_zones.h"
 #include "data/measurement_document.h"
 #include "data/survey_record.h"
 #include "support/test_files.h"
@@ -29,6 +30,12 @@ class TestSurveyRecord : public QObject {
   void recordPathBesideTheFile();
   void appendFillsOnlyEmptyKeys();
   void documentCarriesTheRecord();
+  void mpaLimitsKeptInTheirOwnSection();
+  void mpaLimitsClearedAreGoneFromTheFile();
+  void mpaLimitThatIsNoNumberIsNoted();
+  void zoneSettingsOfTheRecord_data();
+  void zoneSettingsOfTheRecord();
+  void documentTellsAChangeOfZoneSettings();
 
  private:
   QTemporaryDir m_dir;
@@ -269,6 +276,157 @@ void TestSurveyRecord::documentCarriesTheRecord()
   doc.showFileList();
   QVERIFY(doc.survey().isEmpty());
   QCOMPARE(doc.surveyFile(), QString());
+}
+
+void TestSurveyRecord::mpaLimitsKeptInTheirOwnSection()
+{
+  SurveyRecord r;
+  r.setValue(SurveyKey::KLimit, QStringLiteral("0,5"));
+  r.setValue(SurveyKey::Upper, QStringLiteral("12"));
+  r.setMpaValue(SurveyKey::KLimit, QStringLiteral("40"));
+  r.setMpaValue(SurveyKey::Lower, QStringLiteral("-150,5"));
+  r.setMpaValue(SurveyKey::Object, QStringLiteral("not a limit"));  // sets nothing
+  QCOMPARE(r.mpaValue(SurveyKey::Object), QString());
+  QVERIFY(!r.isEmpty());
+
+  const QString path = m_dir.filePath("mpa.survey");
+  putFile(path, "[Survey MPa]\r\nprobe_factor=1,1\r\nupper=999\r\n[Other]\r\nx=1\r\n");
+  QString reason;
+  QVERIFY2(writeSurveyRecord(path, r, &reason), qPrintable(reason));
+  const QByteArray text = fileBytes(path);
+  QVERIFY2(text.contains("k_limit=0,5\r\nupper=12\r\n"), text.constData());
+  // The MPa section after [Survey], its limits in order, the file's own keys kept.
+  QVERIFY2(text.contains("change_limit=\r\n[Survey MPa]\r\nk_limit=40\r\nupper=\r\n"
+                         "lower=-150,5\r\nchange_limit=\r\nprobe_factor=1,1\r\n"),
+           text.constData());
+  QVERIFY(text.contains("[Other]\r\nx=1\r\n"));
+  QString note;
+  const SurveyRecord back = readSurveyRecord(path, &note);
+  QCOMPARE(note, QString());
+  QVERIFY(back == r);
+  QCOMPARE(back.mpaValue(SurveyKey::Upper), QString());  // the old 999 is replaced
+  QCOMPARE(back.value(SurveyKey::Lower), QString());     // the units never mix
+
+  // Only the limits' own unit: a record without MPa limits has no such section.
+  SurveyRecord mT;
+  mT.setValue(SurveyKey::KLimit, QStringLiteral("1"));
+  QVERIFY(!surveyFileText(mT).contains("MPa"));
+
+  // An append fills the MPa limits the target lacks, and only those.
+  SurveyRecord target;
+  target.setMpaValue(SurveyKey::KLimit, QStringLiteral("7"));
+  target.fillEmptyFrom(r);
+  QCOMPARE(target.mpaValue(SurveyKey::KLimit), QStringLiteral("7"));
+  QCOMPARE(target.mpaValue(SurveyKey::Lower), QStringLiteral("-150,5"));
+}
+
+void TestSurveyRecord::mpaLimitsClearedAreGoneFromTheFile()
+{
+  const QString path = m_dir.filePath("cleared.survey");
+  putFile(path,
+          "[Survey]\r\nobject=Drum\r\n[Survey MPa]\r\nk_limit=40\r\nupper=300\r\n"
+          "probe_factor=1,1\r\n");
+  QString note;
+  SurveyRecord r = readSurveyRecord(path, &note);
+  QCOMPARE(r.mpaValue(SurveyKey::Upper), QStringLiteral("300"));
+  r.setMpaValue(SurveyKey::KLimit, QString());
+  r.setMpaValue(SurveyKey::Upper, QString());
+  QString reason;
+  QVERIFY(writeSurveyRecord(path, r, &reason));
+  const QByteArray text = fileBytes(path);
+  QVERIFY2(!text.contains("=40") && !text.contains("=300"), text.constData());
+  QVERIFY(text.contains("probe_factor=1,1\r\n"));
+  QVERIFY(readSurveyRecord(path, &note) == r);
+}
+
+void TestSurveyRecord::mpaLimitThatIsNoNumberIsNoted()
+{
+  const QString path = m_dir.filePath("badmpa.survey");
+  putFile(path, "[Survey]\r\nobject=Drum\r\n[Survey MPa]\r\nupper=high\r\nlower=-5\r\n");
+  QString note;
+  const SurveyRecord r = readSurveyRecord(path, &note);
+  QVERIFY2(note.contains(QStringLiteral("upper in [Survey MPa] is not a number")),
+           qPrintable(note));
+  QCOMPARE(r.mpaValue(SurveyKey::Upper), QString());
+  QCOMPARE(r.mpaValue(SurveyKey::Lower), QStringLiteral("-5"));
+  QCOMPARE(r.value(SurveyKey::Object), QStringLiteral("Drum"));
+}
+
+void TestSurveyRecord::zoneSettingsOfTheRecord_data()
+{
+  // Keys as "key=value" lines of [Survey], "mpa:key=value" of [Survey MPa].
+  QTest::addColumn<QStringList>("keys");
+  QTest::addColumn<double>("step");
+  QTest::addColumn<double>("stepAcross");
+  QTest::addColumn<QString>("mT");  // gradient;upper;lower;change, "-" not set
+  QTest::addColumn<QString>("MPa");
+  QTest::newRow("empty record") << QStringList{} << 1.0 << 1.0 << "-;-;-;-"
+                                << "-;-;-;-";
+  QTest::newRow("comma and point")
+      << QStringList{"step=2,5", "step_across=10.5", "k_limit=0.25", "upper=12,5"} << 2.5 << 10.5
+      << "0.25;12.5;-;-"
+      << "-;-;-;-";
+  QTest::newRow("steps not above 0 count as 1")
+      << QStringList{"step=0", "step_across=-3"} << 1.0 << 1.0 << "-;-;-;-"
+      << "-;-;-;-";
+  QTest::newRow("a step that is no number")
+      << QStringList{"step=abc", "step_across=1,2,3"} << 1.0 << 1.0 << "-;-;-;-"
+      << "-;-;-;-";
+  QTest::newRow("bad and empty limits are not set")
+      << QStringList{"k_limit=x", "upper=", "lower=-1", "change_limit=inf"} << 1.0 << 1.0
+      << "-;-;-1;-"
+      << "-;-;-;-";
+  QTest::newRow("units apart") << QStringList{"upper=14", "mpa:upper=250", "mpa:k_limit=3,5",
+                                              "mpa:change_limit=20"}
+                               << 1.0 << 1.0 << "-;14;-;-"
+                               << "3.5;250;-;20";
+}
+
+void TestSurveyRecord::zoneSettingsOfTheRecord()
+{
+  QFETCH(QStringList, keys);
+  QFETCH(double, step);
+  QFETCH(double, stepAcross);
+  QFETCH(QString, mT);
+  QFETCH(QString, MPa);
+  SurveyRecord r;
+  for (const QString& k : keys) {
+    const bool mpa = k.startsWith(QStringLiteral("mpa:"));
+    const QStringList kv = k.mid(mpa ? 4 : 0).split(u'=');
+    const auto key = SurveyRecord::keyOf(kv[0]);
+    QVERIFY(key);
+    if (mpa)
+      r.setMpaValue(*key, kv[1]);
+    else
+      r.setValue(*key, kv[1]);
+  }
+  const ZoneSettings s = SurveyZoneSettings(r);
+  QCOMPARE(s.step, step);
+  QCOMPARE(s.stepAcross, stepAcross);
+  auto text = [](const ZoneLimits& l) {
+    QStringList parts;
+    for (const auto& v : {l.gradient, l.upper, l.lower, l.change})
+      parts << (v ? QString::number(*v) : QStringLiteral("-"));
+    return parts.join(u';');
+  };
+  QCOMPARE(text(s.mT), mT);
+  QCOMPARE(text(s.MPa), MPa);
+  QCOMPARE(SurveyHasLimits(r), mT != "-;-;-;-" || MPa != "-;-;-;-");
+}
+
+void TestSurveyRecord::documentTellsAChangeOfZoneSettings()
+{
+  // The window keeps the survey's limits in the options: a change of them
+  // alone must reach the views.
+  MeasurementDocument doc;
+  QSignalSpy changed(&doc, &MeasurementDocument::optionsChanged);
+  MeasurementOptions o = doc.options();
+  o.zones.mT.upper = 12.0;
+  doc.setOptions(o);
+  QCOMPARE(changed.size(), 1);
+  QCOMPARE(doc.options().zones.mT.upper, std::optional<double>(12.0));
+  doc.setOptions(o);
+  QCOMPARE(changed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSurveyRecord)

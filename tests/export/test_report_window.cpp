@@ -241,7 +241,8 @@ void TestReportWindow::statisticsLabelTip()
 {
   load(records(1, 4));  // 05,50 06,50 07,50 08,50
   QCOMPARE(f().Label2->toolTip(), QStringLiteral("Counts: 4\nStandard deviation: 1,29 mT\n"
-                                                 "Minimum at count 1, maximum at count 4"));
+                                                 "Minimum at count 1, maximum at count 4\n"
+                                                 "No limits set"));
   // The tip follows the unit as the label does, with no new count of the rows.
   f().Converttostress1->trigger();
   QVERIFY2(f().Label2->toolTip().contains(QStringLiteral(" MPa\n")),
