@@ -3,6 +3,7 @@
 #include "cli_commands.h"
 
 #include "analysis/measurement_analysis.h"
+#include "analysis/survey_zones.h"
 #include "common/formats.h"
 #include "data/survey_record.h"
 
@@ -18,19 +19,6 @@ struct ZonesArgs {
   std::optional<double> step;
   ZoneLimits limits;
 };
-
-// A number typed on a command line or kept in a record: the decimal comma or a
-// decimal point, so that scripts written either way work.
-std::optional<double> readNumber(const QString& text)
-{
-  QString t = text.trimmed();
-  if (!t.contains(numfmt::DecimalSeparator))
-    t.replace(u'.', numfmt::DecimalSeparator);
-  double v = 0.0;
-  if (!numfmt::readReal(t, &v))
-    return std::nullopt;
-  return v;
-}
 
 class ZonesParser {
  public:
@@ -90,7 +78,7 @@ class ZonesParser {
     if (m_next >= m_args.size())
       return fail(option + QStringLiteral(" needs a value"));
     const QString text = m_args[m_next++];
-    const auto v = readNumber(text);
+    const auto v = ReadSurveyNumber(text);
     if (option == QStringLiteral("--step")) {
       if (!v || *v <= 0.0)
         return fail(QStringLiteral("--step needs the distance between counts in mm, a number "
@@ -133,7 +121,7 @@ double surveyStep(const QString& file, QTextStream& err)
   const QString text = record.value(SurveyKey::Step);
   if (text.isEmpty())
     return 1.0;
-  const auto step = readNumber(text);
+  const auto step = ReadSurveyNumber(text);
   if (step && *step > 0.0)
     return *step;
   err << QDir::toNativeSeparators(path) << ": the step \"" << text
