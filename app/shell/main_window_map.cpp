@@ -102,6 +102,8 @@ void TForm1::createMapBars()
   createCustomGridBars();
   applySurfaceLook();
   MapNotShownLabel = new QLabel(StatusBar1);
+  // Clear of the export buttons that lie over the status bar's right end.
+  MapNotShownLabel->setContentsMargins(0, 0, 72, 0);
   StatusBar1->addPermanentWidget(MapNotShownLabel);
   MapNotShownLabel->hide();
 }
