@@ -29,10 +29,10 @@ MapSize MapSizeOfView(int page, int customX, int customY);
 struct MapOptions {
   MapSize size;
   bool transpose = false;    // "Transpose grid": runs of C counts along a line
-  bool byRecord = false;     // "Lines by record": record j fills run j - 1
   bool removeTrend = false;  // "Remove the trend": one fit per map line
   bool stressMode = false;   // "Convert to stress (MPa)"
   StressLaw stress;
+  bool byRecord = false;  // "Lines by record": record j fills run j - 1
 };
 
 // One point of the contour and surface series: column x, line z, value y (mT,
