@@ -1,8 +1,10 @@
 // Prints how long the map of a 999 x 99 custom map (98 901 counts) takes to
 // build, in one run: the map series (placement, closing, trend removal and the
 // stress conversion, levels and labels) and the tracing of its ten level lines
-// with their labels, for trend and stress off and on; and the resident memory
-// the map adds. No display is needed: bench_map
+// with their labels, for trend and stress off and on and with lines by record;
+// the map by record of a file of a million counts, which walks every row, beside
+// the plain map of the same file; and the resident memory the map adds. No
+// display is needed: bench_map
 
 #include "analysis/contour_trace.h"
 #include "analysis/map_grid.h"
@@ -85,6 +87,7 @@ Figures measure(const MeasurementGrid& grid, const MapOptions& o)
   options.removeTrend = o.removeTrend;
   options.stress = o.stressMode;
   options.law = o.stress;
+  options.linesByRecord = o.byRecord;
   options.view = ViewKind::ContourCustom;
   options.grid = {o.size.columns, o.size.lines, 1, 1};
   AnalysisRequest request;
@@ -116,6 +119,40 @@ Figures measure(const MeasurementGrid& grid, const MapOptions& o)
   return f;
 }
 
+// A file of a million counts in records of 12 on the 3 x 12 map: by record the
+// whole file is walked to count what is left out; the plain map reads 36 rows.
+void millionCountsByRecord()
+{
+  QStringList cells;
+  constexpr int Counts = 1000000;
+  cells.reserve(Counts + Counts / 12);
+  for (int k = 0; k < Counts; ++k) {
+    if (k > 0 && k % 12 == 0)
+      cells << QString();
+    cells << QStringLiteral("05,25");
+  }
+  MeasurementGrid grid;
+  fillGrid(grid, cells);
+  std::vector<double> times[2];
+  int leftOut = 0;
+  for (int round = 0; round < Rounds; ++round)
+    for (const bool byRecord : {false, true}) {
+      MapOptions o;
+      o.size = {12, 3};
+      o.transpose = true;
+      o.byRecord = byRecord;
+      QElapsedTimer t;
+      t.start();
+      const MapSeries map = ComputeMapSeries(grid, o);
+      times[byRecord].push_back(t.nsecsElapsed() / 1e6);
+      leftOut = std::max(leftOut, map.leftOut.total());
+    }
+  std::printf(
+      "3 x 12 map of %d counts in records of 12: plain %.2f ms, by record %.2f ms "
+      "(%d counts left out)\n",
+      Counts, median(times[0]), median(times[1]), leftOut);
+}
+
 }  // namespace
 
 int main()
@@ -135,19 +172,23 @@ int main()
   std::printf("%-22s %12s %12s %12s %12s %9s %9s %8s\n", "options", "map series", "level lines",
               "together", "analysis", "nodes", "pieces", "labels");
   long rssPeak = rssGrid;
-  for (int variant = 0; variant < 4; ++variant) {
+  for (int variant = 0; variant < 6; ++variant) {
     MapOptions o;
     o.size = {Columns, Lines};
     o.removeTrend = variant & 1;
-    o.stressMode = variant & 2;
+    o.stressMode = variant < 4 && (variant & 2);
     o.stress = law;
+    o.byRecord = variant >= 4;
     const Figures f = measure(grid, o);
     rssPeak = std::max(rssPeak, residentKb());
-    const char* names[] = {"plain", "trend", "stress", "trend and stress"};
+    const char* names[] = {"plain",     "trend",           "stress", "trend and stress",
+                           "by record", "by record, trend"};
     std::printf("%-22s %9.2f ms %9.2f ms %9.2f ms %9.2f ms %9lld %9lld %8lld\n", names[variant],
                 f.build, f.trace, f.build + f.trace, f.analysis, static_cast<long long>(f.nodes),
                 static_cast<long long>(f.pieces), static_cast<long long>(f.labels));
   }
+
+  millionCountsByRecord();
 
   // What one map keeps while it is shown: the series, the lines and the labels.
   const long before = residentKb();

@@ -4,6 +4,8 @@
 #include "analysis/view_table.h"
 #include "common/formats.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,12 +66,57 @@ class MapBuilder {
 
   void readValues()
   {
-    const int shown = std::min(m_dataCount, m_runs * m_runLength);
     const qsizetype places = qsizetype{m_runs} * m_runLength;
     m_values.fill(0.0, places);
     m_present.fill(false, places);
+    m_reach.fill(0, m_runs);
+    m_firstRow.fill(0, m_runs);
+    if (m_o.byRecord)
+      readByRecord();
+    else
+      readPattern();
+  }
+
+  // Counts and separators alike take the next place.
+  void readPattern()
+  {
+    const int shown = std::min(m_dataCount, m_runs * m_runLength);
     for (int k = 0; k < shown; ++k)
       m_present[k] = m_grid.brValue(k + 2, &m_values[k]);
+    for (int j = 0; j < m_runs; ++j) {
+      m_reach[j] = std::clamp(m_dataCount - j * m_runLength, 0, m_runLength);
+      m_firstRow[j] = j * m_runLength + 2;
+    }
+  }
+
+  // A separator starts the next run; the counts no run has room for are
+  // counted, not placed.
+  void readByRecord()
+  {
+    MapSeries::LeftOut& out = m_map.leftOut;
+    int run = 0;
+    int place = 0;
+    out.records = 1;
+    for (int row = 2; row < m_dataCount + 2; ++row) {
+      if (!m_grid.hasBr(row)) {
+        ++out.records;
+        ++run;
+        place = 0;
+        continue;
+      }
+      if (run >= m_runs) {
+        ++out.pastLastRun;
+      } else if (place >= m_runLength) {
+        ++out.pastRunEnd;
+      } else {
+        const qsizetype k = qsizetype{run} * m_runLength + place;
+        m_present[k] = m_grid.brValue(row, &m_values[k]);
+        if (place == 0)
+          m_firstRow[run] = row;
+        m_reach[run] = place + 1;
+      }
+      ++place;
+    }
   }
 
   void add(int j, int i, double v)
@@ -85,13 +132,13 @@ class MapBuilder {
 
   void addRun(int j)
   {
-    const int first = j * m_runLength;
+    const qsizetype first = qsizetype{j} * m_runLength;
     LineTrend fit;
     if (m_o.removeTrend)
-      fit = FitMapLineTrend(m_grid, first + 2, m_values.constData() + first,
+      fit = FitMapLineTrend(m_grid, m_firstRow[j], m_values.constData() + first,
                             m_present.constData() + first, m_runLength);
     for (int i = 0; i < m_runLength; ++i) {
-      const int k = first + i;
+      const qsizetype k = first + i;
       if (!m_present[k])
         continue;
       double v = m_values[k];
@@ -104,21 +151,21 @@ class MapBuilder {
     }
     // The circumference joins up: place n repeats place 0 of the same run.
     const double v0 = valueAt(j, 0);
-    if (first < m_dataCount && !std::isnan(v0))
+    if (m_reach[j] > 0 && !std::isnan(v0))
       add(j, m_runLength, v0);
   }
 
   void closeGrid()
   {
     // The closing run repeats run 0, by place, where the last run reaches.
-    const int last = (m_runs - 1) * m_runLength;
+    const int reach = m_reach[m_runs - 1];
     for (int i = 0; i < m_runLength; ++i) {
       const double v = valueAt(0, i);
-      if (last + i < m_dataCount && !std::isnan(v))
+      if (i < reach && !std::isnan(v))
         add(m_runs, i, v);
     }
     const double corner = valueAt(0, 0);
-    if (last < m_dataCount && !std::isnan(corner))
+    if (reach > 0 && !std::isnan(corner))
       add(m_runs, m_runLength, corner);
   }
 
@@ -148,6 +195,8 @@ class MapBuilder {
   const int m_dataCount;
   QVector<double> m_values;
   QVector<bool> m_present;
+  QVector<int> m_reach;     // the places of each run the data reach
+  QVector<int> m_firstRow;  // the grid row of each run's place 0
   double m_min = std::numeric_limits<double>::infinity();
   double m_max = -std::numeric_limits<double>::infinity();
   MapSeries m_map;
@@ -176,6 +225,29 @@ MapSize MapSizeOfView(int page, int customX, int customY)
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options)
 {
   return MapBuilder(grid, options).run();
+}
+
+QString MapLeftOutText(const MapSeries& map, bool transpose)
+{
+  const MapSeries::LeftOut& out = map.leftOut;
+  if (out.total() == 0)
+    return QString();
+  const int runs = transpose ? map.size.lines : map.size.columns;
+  const int length = transpose ? map.size.columns : map.size.lines;
+  const QString run = transpose ? QStringLiteral("line") : QStringLiteral("column");
+  auto counts = [](int n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" count") : QStringLiteral(" counts"));
+  };
+  QStringList why;
+  if (out.pastLastRun > 0)
+    why << QStringLiteral("the map has %1 %2%3 for %4 records")
+               .arg(runs)
+               .arg(run, runs == 1 ? QString() : QStringLiteral("s"))
+               .arg(out.records);
+  if (out.pastRunEnd > 0)
+    why << QStringLiteral("a %1 holds %2").arg(run, counts(length));
+  return counts(out.total()) + (out.total() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+         QStringLiteral(" not shown: ") + why.join(QStringLiteral(", and "));
 }
 
 QString ContourLevelLabel(double upper, bool stressMode, const QString& previous)

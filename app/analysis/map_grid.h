@@ -32,6 +32,7 @@ struct MapOptions {
   bool removeTrend = false;  // "Remove the trend": one fit per map line
   bool stressMode = false;   // "Convert to stress (MPa)"
   StressLaw stress;
+  bool byRecord = false;  // "Lines by record": record j fills run j - 1
 };
 
 // One point of the contour and surface series: column x, line z, value y (mT,
@@ -68,6 +69,13 @@ struct MapSeries {
   ValueRange values;       // minimum and maximum of the map's values
   ValueRange surfaceAxis;  // the surface views' value axis, whole numbers
   bool empty = true;       // no count lies on the map
+  // Lines by record: the counts the map has no place for.
+  struct LeftOut {
+    int pastLastRun = 0;  // of the records after the last run
+    int pastRunEnd = 0;   // of records longer than a run
+    int records = 0;      // the file's records
+    int total() const { return pastLastRun + pastRunEnd; }
+  } leftOut;
 
   int closedColumns() const { return size.columns + 1; }
   int closedLines() const { return size.lines + 1; }
@@ -76,11 +84,19 @@ struct MapSeries {
   bool hasValue(int x, int z) const;
 };
 
-// BuildMapSeries' numbers from the grid's rows 2.. (counts and separators alike
-// take their place in the pattern; separators and rows past the data leave
-// holes). The minimum and maximum come from the map's values; a map without a
-// value takes the range 0..20 mT (0..1000 MPa).
+// BuildMapSeries' numbers from the grid's rows 2... In the plain pattern counts
+// and separators alike take their place (separators and rows past the data
+// leave holes). By record, record j (numbered from 1) fills run j - 1 from its
+// first place and separators take none; a record longer than a run is cut at
+// the grid's edge and records past the last run are left out. The closing run
+// repeats run 0 where the last run holds a place, so a short last run closes
+// no further than it reaches. The minimum and maximum come from the map's
+// values; a map without a value takes the range 0..20 mT (0..1000 MPa).
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options);
+
+// The status text for counts a map by record leaves out ("12 counts are not
+// shown: ..."); empty when every count is on the map.
+QString MapLeftOutText(const MapSeries& map, bool transpose);
 
 // The text DrawContourLevelLabels writes for a level bound: whole MPa in stress
 // mode, else hundredths of mT, in the shortest general form with a decimal

@@ -29,6 +29,7 @@ MapOptions mapOptions(const MeasurementOptions& options)
   MapOptions m;
   m.size = MapSizeOf(options);
   m.transpose = options.transpose;
+  m.byRecord = options.linesByRecord;
   m.removeTrend = options.removeTrend;
   m.stressMode = options.stress;
   m.stress = options.law;

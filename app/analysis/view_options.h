@@ -34,6 +34,7 @@ struct MeasurementOptions {
   bool stress = false;           // Math > "Convert to stress (MPa)"
   StressLaw law;                 // the applied stress item
   bool transpose = false;        // 3D > "Transpose grid"
+  bool linesByRecord = false;    // 3D > "Lines by record"
   bool arrangeByRecord = false;  // Linear > "Arrange by record"
   ViewKind view = ViewKind::Linear;
   CustomGrid grid;

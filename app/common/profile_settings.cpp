@@ -23,6 +23,8 @@ const QStringList ViewKeys = {QStringLiteral("Page"),        QStringLiteral("Mea
                               QStringLiteral("Y"),           QStringLiteral("dX"),
                               QStringLiteral("dY"),          QStringLiteral("CvtToStress"),
                               QStringLiteral("StressDBItem")};
+// Keys the installed file does not list, written after its own.
+const QStringList AddedViewKeys = {QStringLiteral("ByRecord")};
 
 unsigned readColour(const Profile& p, const QString& section, const QString& key, unsigned def)
 {
@@ -49,8 +51,9 @@ bool containsName(const QStringList& names, const QString& name)
 // note in the file survives the program's writing.
 void keepOthers(const Profile& old, Profile& out)
 {
-  const QList<QPair<QString, QStringList>> known = {
-      {PolarSection, PolarKeys}, {SurfaceSection, SurfaceKeys}, {ViewSection, ViewKeys}};
+  const QList<QPair<QString, QStringList>> known = {{PolarSection, PolarKeys},
+                                                    {SurfaceSection, SurfaceKeys},
+                                                    {ViewSection, ViewKeys + AddedViewKeys}};
   QStringList done;
   for (const QString& section : old.sections()) {
     if (containsName(done, section))
@@ -94,6 +97,7 @@ ProfileSettings ReadProfileSettings(const Profile& p, const QString& defaultDb)
   s.StressDBItem = p.readInteger(ViewSection, QStringLiteral("StressDBItem"), s.StressDBItem);
   s.Approximate = readTruth(p, QStringLiteral("Approximate"), s.Approximate);
   s.Transpose = readTruth(p, QStringLiteral("Transpose"), s.Transpose);
+  s.ByRecord = readTruth(p, QStringLiteral("ByRecord"), s.ByRecord);
   s.Pages = readTruth(p, QStringLiteral("Pages"), s.Pages);
   s.Grid3D = readTruth(p, QStringLiteral("Grid3D"), s.Grid3D);
   s.Smooth3D = readTruth(p, QStringLiteral("Smooth3D"), s.Smooth3D);
@@ -138,6 +142,7 @@ Profile WriteProfileSettings(const ProfileSettings& s, const Profile& old)
                             number(s.StressDBItem)};
   for (int i = 0; i < ViewKeys.size(); ++i)
     put(ViewSection, ViewKeys[i], view[i]);
+  put(ViewSection, AddedViewKeys[0], truth(s.ByRecord));
   keepOthers(old, p);
   return p;
 }

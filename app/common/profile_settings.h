@@ -35,6 +35,7 @@ struct ProfileSettings {
   int dY = 1;
   bool CvtToStress = false;
   int StressDBItem = 1;
+  bool ByRecord = false;  // 3D > "Lines by record"
 };
 
 // The settings a profile holds; every key missing or unusable takes its

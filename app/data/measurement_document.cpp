@@ -205,6 +205,7 @@ void MeasurementDocument::setOption(MeasurementOptions options, bool dropMarks)
   const MeasurementOptions& o = m_options;
   const bool same = o.removeTrend == options.removeTrend && o.stress == options.stress &&
                     sameLaw(o.law, options.law) && o.transpose == options.transpose &&
+                    o.linesByRecord == options.linesByRecord &&
                     o.arrangeByRecord == options.arrangeByRecord && o.view == options.view &&
                     o.grid == options.grid && o.zones == options.zones;
   if (same)

@@ -228,6 +228,7 @@ void TForm1::createMenus()
   G1 = addCheck(threeD, QStringLiteral("&Transparent"), false);
   N8 = addCheck(threeD, QStringLiteral("&Smooth levels"), false);
   N34 = addCheck(threeD, QStringLiteral("Transpose &grid"), false);
+  Linesbyrecord1 = addCheck(threeD, QStringLiteral("Lines by &record"), false);
 
   QMenu* math = bar->addMenu(QStringLiteral("&Math"));
   N33 = addCheck(math, QStringLiteral("Remove the &trend"), false);

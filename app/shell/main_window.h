@@ -109,6 +109,7 @@ class TForm1 : public QMainWindow {
   TPanel* Panel24 = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
+  QLabel* MapNotShownLabel = nullptr;  // status bar: counts a map by record leaves out
 
  private:
   // Menus.
@@ -123,6 +124,7 @@ class TForm1 : public QMainWindow {
   QAction *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N28 = nullptr;
   QAction *N31 = nullptr, *N32 = nullptr, *N35 = nullptr;
   QAction *N3D1 = nullptr, *G1 = nullptr, *N8 = nullptr, *N34 = nullptr;
+  QAction* Linesbyrecord1 = nullptr;
   QAction *N33 = nullptr, *Converttostress1 = nullptr, *Openstressdatabase1 = nullptr;
   QAction *N41 = nullptr, *N42 = nullptr, *N43 = nullptr, *N44 = nullptr;
   QMenu* PopupMenu1 = nullptr;
@@ -268,6 +270,8 @@ class TForm1 : public QMainWindow {
   void G1Click();    // 3D > Transparent
   void N8Click();    // 3D > Smooth levels
   void N34Click();   // 3D > Transpose grid
+  // 3D > Lines by record
+  void Linesbyrecord1Click();
   void Chart3Zoom();
   void Chart3UndoZoom();
 
@@ -477,6 +481,7 @@ class TForm1 : public QMainWindow {
   void DrawLinearChart();
   void DrawCircularChart();
   void DrawMapSeries();
+  void ShowMapLeftOut();
   void DrawRecordDisplay();
 
   Prompts& m_prompts;

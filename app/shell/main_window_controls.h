@@ -79,6 +79,8 @@ class TPanel;
   X(QAction, G1) \
   X(QAction, N8) \
   X(QAction, N34) \
+  X(QAction, Linesbyrecord1) \
+  X(QLabel, MapNotShownLabel) \
   X(QAction, N33) \
   X(QAction, Converttostress1) \
   X(QAction, Openstressdatabase1) \

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -100,6 +101,11 @@ void TForm1::createMapBars()
   right->addWidget(ScrollBar2);
   createCustomGridBars();
   applySurfaceLook();
+  MapNotShownLabel = new QLabel(StatusBar1);
+  // Clear of the export buttons that lie over the status bar's right end.
+  MapNotShownLabel->setContentsMargins(0, 0, 72, 0);
+  StatusBar1->addPermanentWidget(MapNotShownLabel);
+  MapNotShownLabel->hide();
 }
 
 void TForm1::createCustomGridBars()
@@ -167,6 +173,7 @@ void TForm1::connectMapHandlers()
   connect(G1, &QAction::triggered, this, &TForm1::G1Click);
   connect(N8, &QAction::triggered, this, &TForm1::N8Click);
   connect(N34, &QAction::triggered, this, &TForm1::N34Click);
+  connect(Linesbyrecord1, &QAction::triggered, this, &TForm1::Linesbyrecord1Click);
   connect(Chart3->contour(), &Chart::zoomed, this, &TForm1::Chart3Zoom);
   connect(Chart3->contour(), &Chart::undoZoomed, this, &TForm1::Chart3UndoZoom);
 }
@@ -214,6 +221,18 @@ void TForm1::DrawMapSeries()
   surface->setValueTitle(Converttostress1->isChecked() ? QStringLiteral("S, MPa")
                                                        : QStringLiteral("Br, mT"));
   applySurfaceLook();
+  ShowMapLeftOut();
+}
+
+void TForm1::ShowMapLeftOut()
+{
+  // Told while a map is on display: the linear views leave out nothing.
+  const MeasurementOptions& o = document().options();
+  const QString text = ViewInfo(o.view).isMap() && document().hasMeasurements()
+                           ? MapLeftOutText(analysis().map, o.transpose)
+                           : QString();
+  MapNotShownLabel->setText(text);
+  MapNotShownLabel->setVisible(!text.isEmpty());
 }
 
 void TForm1::applySurfaceLook()
@@ -386,6 +405,15 @@ void TForm1::N8Click()
 void TForm1::N34Click()
 {
   document().setTranspose(N34->isChecked());
+  if (document().hasMeasurements())
+    BuildMapSeries();
+}
+
+void TForm1::Linesbyrecord1Click()
+{
+  MeasurementOptions o = document().options();
+  o.linesByRecord = Linesbyrecord1->isChecked();
+  document().setOptions(o);
   if (document().hasMeasurements())
     BuildMapSeries();
 }

@@ -36,6 +36,7 @@ void TForm1::ShowOptions()
   Converttostress1->setChecked(o.stress);
   Chart1->setTitleText(o.stress ? StressTitle : BrTitle);
   N34->setChecked(o.transpose);
+  Linesbyrecord1->setChecked(o.linesByRecord);
   N35->setChecked(o.arrangeByRecord);
   if (QAction* item = viewAction(o.view))
     item->setChecked(true);

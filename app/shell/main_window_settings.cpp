@@ -35,6 +35,7 @@ MeasurementOptions storedOptions(const ProfileSettings& s, MeasurementOptions o)
   o.stress = s.CvtToStress;
   o.removeTrend = s.Approximate;
   o.transpose = s.Transpose;
+  o.linesByRecord = s.ByRecord;
   o.arrangeByRecord = s.Pages;
   return o;
 }
@@ -100,6 +101,7 @@ bool TForm1::StoreSettingsFile()
   s.StressDBItem = o.law.AppliedStressItem;
   s.Approximate = o.removeTrend;
   s.Transpose = o.transpose;
+  s.ByRecord = o.linesByRecord;
   s.Pages = o.arrangeByRecord;
   s.Grid3D = N3D1->isChecked();
   s.Smooth3D = N8->isChecked();

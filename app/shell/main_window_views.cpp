@@ -80,6 +80,7 @@ void TForm1::ShowView(ViewKind kind)
   LayoutShownView();
   if (view.isMap() && GridHoldsData())
     BuildMapSeries();
+  ShowMapLeftOut();
 }
 
 void TForm1::FillCircularChart()

@@ -171,6 +171,7 @@ void ViewRebuild::leaveMeasurementMode()
   TForm1& f = m_form;
   f.ClearViews();
   m_analysis = MeasurementAnalysis();
+  f.ShowMapLeftOut();
   f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();

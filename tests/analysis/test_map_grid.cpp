@@ -1,6 +1,7 @@
 #include "analysis/map_grid.h"
 #include "analysis/test_statistics_grid.h"
 #include "analysis/trend.h"
+#include "analysis/zones.h"
 #include "common/formats.h"
 
 #include <QtTest>
@@ -40,7 +41,7 @@ QStringList closedText(const MapSeries& map)
 }
 
 MapSeries build(const QStringList& cells, int columns, int lines, bool transpose = false,
-                bool trend = false, bool stress = false)
+                bool trend = false, bool stress = false, bool byRecord = false)
 {
   MeasurementGrid grid;
   fillGrid(grid, cells);
@@ -50,7 +51,28 @@ MapSeries build(const QStringList& cells, int columns, int lines, bool transpose
   o.removeTrend = trend;
   o.stressMode = stress;
   o.stress = hundredPerMilliTesla();
+  o.byRecord = byRecord;
   return ComputeMapSeries(grid, o);
+}
+
+MapSeries byRecord(const QStringList& cells, int columns, int lines, bool transpose,
+                   bool trend = false)
+{
+  return build(cells, columns, lines, transpose, trend, false, true);
+}
+
+// Records of the given lengths, separated; count i of record j (from 1) reads
+// j * 100 + i, so a value tells where it came from.
+QList<int> records(const QList<int>& lengths)
+{
+  QList<int> v;
+  for (int j = 0; j < lengths.size(); ++j) {
+    if (j > 0)
+      v << -1;
+    for (int i = 0; i < lengths[j]; ++i)
+      v << (j + 1) * 100 + i;
+  }
+  return v;
 }
 
 }  // namespace
@@ -73,6 +95,13 @@ class TestMapGrid : public QObject {
   void label_data();
   void label();
   void viewSizes();
+  void byRecordPlacement_data();
+  void byRecordPlacement();
+  void pipeByRecord();
+  void byRecordTrendPerLine();
+  void leftOutText_data();
+  void leftOutText();
+  void marksFollowTheRecords();
 };
 
 void TestMapGrid::placement_data()
@@ -310,6 +339,164 @@ void TestMapGrid::viewSizes()
     const MapSize s = MapSizeOfView(page, 17, 5);
     QCOMPARE(std::make_pair(s.columns, s.lines), expected[page - 1]);
   }
+}
+
+void TestMapGrid::byRecordPlacement_data()
+{
+  // 3 lines of 4 columns, closed to 4 x 5; -1 is a separator.
+  QTest::addColumn<QList<int>>("counts");
+  QTest::addColumn<bool>("transpose");
+  QTest::addColumn<QStringList>("closed");
+  QTest::addColumn<QList<int>>("leftOut");  // past the last run, past a run's end, records
+
+  QTest::newRow("transposed: record j on line j - 1, separators take no place")
+      << QList<int>{0, 1, 2, 3, -1, 4, 5, 6, 7, -1, 8, 9, 10, 11} << true
+      << QStringList{"0;1;2;3;0", "4;5;6;7;4", "8;9;10;11;8", "0;1;2;3;0"} << QList<int>{0, 0, 3};
+  QTest::newRow("not transposed: record j down column j - 1")
+      << QList<int>{0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11} << false
+      << QStringList{"0;3;6;9;0", "1;4;7;10;1", "2;5;8;11;2", "0;3;6;9;0"} << QList<int>{0, 0, 4};
+  QTest::newRow("a long record is cut at the edge; the next starts its own line")
+      << QList<int>{0, 1, 2, 3, 4, 5, -1, 6, 7, -1, 8, 9, 10, 11} << true
+      << QStringList{"0;1;2;3;0", "6;7;;;6", "8;9;10;11;8", "0;1;2;3;0"} << QList<int>{0, 2, 3};
+  QTest::newRow("records past the last line are left out and counted")
+      << QList<int>{0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8} << true
+      << QStringList{"0;1;;;0", "2;3;;;2", "4;5;;;4", "0;1;;;0"} << QList<int>{3, 0, 5};
+  QTest::newRow("a short last line closes only as far as it reaches")
+      << QList<int>{0, 1, 2, 3, -1, 4, 5, 6, 7, -1, 8} << true
+      << QStringList{"0;1;2;3;0", "4;5;6;7;4", "8;;;;8", "0;;;;0"} << QList<int>{0, 0, 3};
+  QTest::newRow("fewer records than lines: no closing line, as a plain map past its data")
+      << QList<int>{0, 1, 2, 3, -1, 4, 5} << true
+      << QStringList{"0;1;2;3;0", "4;5;;;4", ";;;;", ";;;;"} << QList<int>{0, 0, 2};
+  QTest::newRow("an empty record keeps its line empty")
+      << QList<int>{0, 1, 2, 3, -1, -1, 4, 5, 6, 7} << true
+      << QStringList{"0;1;2;3;0", ";;;;", "4;5;6;7;4", "0;1;2;3;0"} << QList<int>{0, 0, 3};
+}
+
+void TestMapGrid::byRecordPlacement()
+{
+  QFETCH(QList<int>, counts);
+  QFETCH(bool, transpose);
+  QFETCH(QStringList, closed);
+  QFETCH(QList<int>, leftOut);
+  const MapSeries map = byRecord(numbered(counts), 4, 3, transpose);
+  QCOMPARE(closedText(map), closed);
+  qsizetype values = 0;
+  for (const QString& line : closed)
+    for (const QString& field : line.split(u';'))
+      values += field.isEmpty() ? 0 : 1;
+  QCOMPARE(map.nodes.size(), values);
+  QCOMPARE((QList<int>{map.leftOut.pastLastRun, map.leftOut.pastRunEnd, map.leftOut.records}),
+           leftOut);
+}
+
+void TestMapGrid::pipeByRecord()
+{
+  // A pipe measured the natural way: 3 cross-sections of 12 positions, one
+  // record each. Along the lines (3 x 12, transposed) or down the columns (12
+  // lines of 3 columns), count i of record j lands at place i of run j - 1.
+  const QStringList cells = numbered(records({12, 12, 12}));
+  for (const bool transpose : {true, false}) {
+    const int columns = transpose ? 12 : 3;
+    const int lines = transpose ? 3 : 12;
+    const MapSeries map = byRecord(cells, columns, lines, transpose);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i <= 12; ++i) {
+        const int x = transpose ? i : j;
+        const int z = transpose ? j : i;
+        const double expected = (j + 1) * 100 + i % 12;  // place 12 closes the run
+        QVERIFY2(map.at(x, z) == expected,
+                 qPrintable(QStringLiteral("transpose %1, record %2, place %3 holds %4")
+                                .arg(transpose)
+                                .arg(j + 1)
+                                .arg(i)
+                                .arg(map.at(x, z))));
+      }
+    for (int i = 0; i <= 12; ++i)  // the closing run repeats record 1
+      QCOMPARE(transpose ? map.at(i, 3) : map.at(3, i), 100.0 + i % 12);
+    QCOMPARE(map.leftOut.total(), 0);
+  }
+  // The plain pattern shifts the second record by one place: the false band.
+  const MapSeries plain = build(cells, 12, 3, true);
+  QVERIFY(!plain.hasValue(0, 1));
+  QCOMPARE(plain.at(1, 1), 200.0);
+}
+
+void TestMapGrid::byRecordTrendPerLine()
+{
+  // Each line is fitted over its own counts at their places: a record that
+  // fits its line as the record's own fit, one cut at the edge over the counts
+  // on the line, never a fit across the separator.
+  const QStringList cells{"3,17", "4,02", "5,55", "2,10", "7,35", "",     "1,01",
+                          "9,99", "6,66", "2,22", "8,88", "4,44", "3,33", "7,77"};
+  MeasurementGrid grid;
+  fillGrid(grid, cells);
+  const MapSeries map = byRecord(cells, 8, 2, true, true);
+  struct Line {
+    int z, firstRow, lastRow;
+  };
+  for (const Line& line : {Line{0, 2, 6}, Line{1, 8, 15}}) {
+    double mean = 0.0;
+    const TrendCoefficients t = FitRecordTrend(grid, line.firstRow, line.lastRow, &mean);
+    for (int row = line.firstRow; row <= line.lastRow; ++row) {
+      double v = 0.0;
+      QVERIFY(grid.brValue(row, &v));
+      const double expected = t.detrended(v, row - line.firstRow + 1, mean);
+      const double got = map.at(row - line.firstRow, line.z);
+      QVERIFY2(std::fabs(got - expected) < 1e-9,
+               qPrintable(QStringLiteral("row %1: %2, not %3").arg(row).arg(got).arg(expected)));
+    }
+  }
+  // The long record's last count lies past the line's 8 places, out of its fit.
+  QCOMPARE(map.leftOut.pastRunEnd, 0);
+  const MapSeries cut = byRecord(cells + QStringList{"9,00"}, 8, 2, true, true);
+  QCOMPARE(cut.leftOut.pastRunEnd, 1);
+  for (int x = 0; x < 8; ++x)
+    QCOMPARE(cut.at(x, 1), map.at(x, 1));
+}
+
+void TestMapGrid::leftOutText_data()
+{
+  QTest::addColumn<QList<int>>("lengths");
+  QTest::addColumn<bool>("transpose");
+  QTest::addColumn<QString>("text");  // of a map of 3 lines of 4 columns
+
+  QTest::newRow("every count shown") << QList<int>{4, 4, 4} << true << QString();
+  QTest::newRow("records past the last line")
+      << QList<int>{4, 4, 4, 4, 2} << true
+      << "6 counts are not shown: the map has 3 lines for 5 records";
+  QTest::newRow("one count past a column's end")
+      << QList<int>{3, 4} << false << "1 count is not shown: a column holds 3 counts";
+  QTest::newRow("both")
+      << QList<int>{5, 4, 4, 1} << true
+      << "2 counts are not shown: the map has 3 lines for 4 records, and a line holds 4 counts";
+}
+
+void TestMapGrid::leftOutText()
+{
+  QFETCH(QList<int>, lengths);
+  QFETCH(bool, transpose);
+  QFETCH(QString, text);
+  const MapSeries map = byRecord(numbered(records(lengths)), 4, 3, transpose);
+  QCOMPARE(MapLeftOutText(map, transpose), text);
+  // The plain pattern tells nothing, as it never did.
+  QCOMPARE(MapLeftOutText(build(numbered(records(lengths)), 4, 3, transpose), transpose),
+           QString());
+}
+
+void TestMapGrid::marksFollowTheRecords()
+{
+  // Record 2 jumps by 10 between its second and third counts; runs are 1 mm
+  // apart along a line and 100 mm across, so only steps along line 1 reach
+  // the limit: the jump, and the closing step back to place 0.
+  const QStringList cells = numbered({0, 0, 0, 0, -1, 0, 0, 10, 10, -1, 0, 0, 0, 0});
+  const MapSeries map = byRecord(cells, 4, 3, true);
+  const QVector<bool> marks = MapGradientMarks(map, true, 1.0, 100.0, 5.0);
+  QStringList marked;
+  for (int z = 0; z < map.closedLines(); ++z)
+    for (int x = 0; x < map.closedColumns(); ++x)
+      if (marks[z * map.closedColumns() + x])
+        marked << QStringLiteral("%1,%2").arg(x).arg(z);
+  QCOMPARE(marked, (QStringList{"1,1", "2,1", "3,1", "4,1"}));
 }
 
 QTEST_APPLESS_MAIN(TestMapGrid)

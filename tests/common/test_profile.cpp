@@ -13,10 +13,10 @@
 namespace {
 
 const QStringList AllKeysInOrder = {
-    "[Polar]",     "General", "Mean",        "[Surface]",     "High",  "Low",  "Mid",
-    "[View]",      "Page",    "Mean",        "Points",        "Pages", "Full", "Transpose",
-    "Approximate", "Grid3D",  "Smooth3D",    "Transparent3D", "DB",    "X",    "Y",
-    "dX",          "dY",      "CvtToStress", "StressDBItem"};
+    "[Polar]",     "General", "Mean",        "[Surface]",     "High",    "Low",  "Mid",
+    "[View]",      "Page",    "Mean",        "Points",        "Pages",   "Full", "Transpose",
+    "Approximate", "Grid3D",  "Smooth3D",    "Transparent3D", "DB",      "X",    "Y",
+    "dX",          "dY",      "CvtToStress", "StressDBItem",  "ByRecord"};
 
 // Section headers and key names of a written file, in order.
 QStringList namesOf(const QByteArray& text)
@@ -166,8 +166,10 @@ class TestProfile : public QObject {
     QCOMPARE(s.StressDBItem, 7);
     QVERIFY(s.Transpose && s.Pages && s.Grid3D && s.Smooth3D && !s.Transparent3D);
     QCOMPARE(s.DB, data);
-    // Written back unchanged, in the installed file's order.
-    QCOMPARE(WriteProfileSettings(s).text(), installedFile(data));
+    // Written back unchanged, in the installed file's order, with the keys it
+    // does not list after its own.
+    QVERIFY(!s.ByRecord);
+    QCOMPARE(WriteProfileSettings(s).text(), installedFile(data) + "ByRecord=0\r\n");
   }
 
   void badValuesReadAsDefaults_data()

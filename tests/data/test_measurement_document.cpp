@@ -139,6 +139,7 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges_data()
   QTest::newRow("custom grid") << 6 << false;
   QTest::newRow("all at once") << 7 << true;
   QTest::newRow("stress item renumbered") << 8 << false;
+  QTest::newRow("lines by record") << 9 << false;
 }
 
 void TestMeasurementDocument::optionsTellOnlyRealChanges()
@@ -170,6 +171,11 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges()
         renumbered.AppliedStressItem = 2;
         doc.setStressLaw(renumbered);
       },
+      [&] {
+        MeasurementOptions o = doc.options();
+        o.linesByRecord = true;
+        doc.setOptions(o);
+      },
   };
   QSignalSpy options(&doc, &MeasurementDocument::optionsChanged);
   QSignalSpy grid(&doc, &MeasurementDocument::gridChanged);
@@ -192,7 +198,8 @@ void TestMeasurementDocument::optionsTellOnlyRealChanges()
                          o.view == ViewKind::Contour6x12,
                          o.grid == CustomGrid{20, 8, 2, 3},
                          o.removeTrend && o.view == ViewKind::SurfaceCustom,
-                         o.law.AppliedStressItem == 2};
+                         o.law.AppliedStressItem == 2,
+                         o.linesByRecord};
   QVERIFY(values[which]);
 }
 

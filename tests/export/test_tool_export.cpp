@@ -5,6 +5,7 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QImage>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ class TestToolExport : public QObject {
   void pictures_data();
   void pictures();
   void report();
+  void pictureByRecord();
   void fullDiskKeepsTheOldFile_data();
   void fullDiskKeepsTheOldFile();
 
@@ -209,6 +211,33 @@ void TestToolExport::report()
   const Run pdf = run({"picture", "pipe.csv", "p.pdf", "--view", "linear"});
   QCOMPARE(pdf.status, 0);
   QVERIFY(fileBytes(path("p.pdf")).startsWith("%PDF-1.4"));
+}
+
+void TestToolExport::pictureByRecord()
+{
+  // The same pipe, as 36 counts in a row and as 3 records of 12 (the natural
+  // way to measure it), under the same name: by record, the contour of the
+  // records is the contour of the plain pattern; without, the separators shift it.
+  QByteArray plain;
+  QByteArray rings;
+  for (int i = 0; i < 36; ++i) {
+    const QByteArray line = countLine(i, "0" + QByteArray::number(3 + i % 12 / 2) + ",50");
+    plain += line;
+    rings += (i > 0 && i % 12 == 0 ? QByteArray("              \r\n") : QByteArray()) + line;
+  }
+  QVERIFY(QDir(m_dir.path()).mkpath("plain") && QDir(m_dir.path()).mkpath("rings"));
+  putFile(path("plain/pipe.csv"), plain);
+  putFile(path("rings/pipe.csv"), rings);
+  const QStringList contour{"--view", "contour", "--transpose", "--size", "400x300"};
+  QCOMPARE(run(QStringList{"picture", "plain/pipe.csv", "plain.png"} + contour).status, 0);
+  QCOMPARE(run(QStringList{"picture", "rings/pipe.csv", "shifted.png"} + contour).status, 0);
+  const Run r = run(QStringList{"picture", "rings/pipe.csv", "by.png", "--by-record"} + contour);
+  QCOMPARE(r.status, 0);
+  QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+  const QImage expected(path("plain.png"));
+  QVERIFY(!expected.isNull());
+  QCOMPARE(QImage(path("by.png")), expected);
+  QVERIFY(QImage(path("shifted.png")) != expected);
 }
 
 // Every writer on a disk that fills up while it writes (the file-size limit)

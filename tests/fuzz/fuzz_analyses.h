@@ -25,13 +25,13 @@ inline const StressLaw TableLaws[] = {{0.62, 350.0 / (2.00 - 0.62), 1}, {0.0, 1e
 inline constexpr int RecordsShown = 64;
 
 // The 3 x 12 and 6 x 12 views and a custom 17 x 5 grid, plain and with every
-// option on (transposed, trend removed, the steepest law).
+// option on (transposed, trend removed, the steepest law, lines by record).
 inline void runMaps(const MeasurementGrid& grid)
 {
   for (const int page : {3, 4, 7}) {
     const MapSize size = MapSizeOfView(page, 17, 5);
     for (const bool all : {false, true}) {
-      const MapSeries map = ComputeMapSeries(grid, {size, all, all, all, TableLaws[1]});
+      const MapSeries map = ComputeMapSeries(grid, {size, all, all, all, TableLaws[1], all});
       for (const ContourLevel& level : map.levels)
         (void)ContourLevelLabel(level.upper, all);
       const QVector<PaletteStep> palette = SurfacePalette(map.values, PaletteColors{});

@@ -96,7 +96,8 @@ class TestMainWindow : public QObject {
     QVERIFY(!f.N13->isEnabled());
     QVERIFY(f.N21->isChecked());
     QVERIFY(f.N31->isChecked());
-    for (QAction* a : {f.N32, f.N35, f.N3D1, f.G1, f.N8, f.N34, f.N33, f.Converttostress1})
+    for (QAction* a :
+         {f.N32, f.N35, f.N3D1, f.G1, f.N8, f.N34, f.Linesbyrecord1, f.N33, f.Converttostress1})
       QVERIFY2(!a->isChecked(), qPrintable(a->text()));
     QVERIFY(!f.StringGrid1->isEnabled());
     QCOMPARE(f.Grid.cell(0, 0), QStringLiteral(" File name"));

@@ -119,12 +119,13 @@ void TestSettingsWindow::startWithoutFile()
   QVERIFY(!QFile::exists(configPath()));
 
   f.close();
-  QCOMPARE(fileBytes(configPath()),
-           "[Polar]\r\nGeneral=16711680\r\nMean=255\r\n[Surface]\r\nHigh=65535\r\nLow=16711680\r\n"
-           "Mid=255\r\n[View]\r\nPage=1\r\nMean=0\r\nPoints=1\r\nPages=0\r\nFull=0\r\n"
-           "Transpose=0\r\nApproximate=0\r\nGrid3D=0\r\nSmooth3D=0\r\nTransparent3D=0\r\nDB=" +
-               dataFolder().toUtf8() +
-               "\r\nX=10\r\nY=5\r\ndX=1\r\ndY=1\r\nCvtToStress=0\r\nStressDBItem=1\r\n");
+  QCOMPARE(
+      fileBytes(configPath()),
+      "[Polar]\r\nGeneral=16711680\r\nMean=255\r\n[Surface]\r\nHigh=65535\r\nLow=16711680\r\n"
+      "Mid=255\r\n[View]\r\nPage=1\r\nMean=0\r\nPoints=1\r\nPages=0\r\nFull=0\r\n"
+      "Transpose=0\r\nApproximate=0\r\nGrid3D=0\r\nSmooth3D=0\r\nTransparent3D=0\r\nDB=" +
+          dataFolder().toUtf8() +
+          "\r\nX=10\r\nY=5\r\ndX=1\r\ndY=1\r\nCvtToStress=0\r\nStressDBItem=1\r\nByRecord=0\r\n");
   QVERIFY(m_prompts.messages.isEmpty());
 }
 
@@ -150,7 +151,7 @@ void TestSettingsWindow::installedValuesComeBackUnchanged()
   // The folder comes back in the written file below, and the save dialog opens in it.
   QCOMPARE(saveDialogFolder(), dataFolder());
   f.close();
-  QCOMPARE(fileBytes(configPath()), installedFile(dataFolder()));
+  QCOMPARE(fileBytes(configPath()), installedFile(dataFolder()) + "ByRecord=0\r\n");
 }
 
 // The installed settings arrange by record; before any data the navigator

@@ -43,6 +43,10 @@ void TestRz37mTool::initTestCase()
             "10:00:01;01,00\r\n10:00:02;02,00\r\n10:00:03;03,00\r\n10:00:04;04,00\r\n"
             "10:00:05;05,00\r\n");
   writeFile(m_dir.filePath("bad.csv"), "10:00:01;05,43\r\nnot a count\r\n");
+  // Records of 3, 2 and 1 counts reading 1 to 6.
+  writeFile(m_dir.filePath("rings.csv"),
+            "10:00:01;01,00\r\n10:00:02;02,00\r\n10:00:03;03,00\r\n              \r\n"
+            "10:00:05;04,00\r\n10:00:06;05,00\r\n              \r\n10:00:08;06,00\r\n");
   // Zero at 1 mT, 100 MPa per mT.
   writeFile(m_dir.filePath("db.csv"), "Test;1,00;100;2,00;\r\nBroken;1,00;x;2,00;\r\n");
 }
@@ -114,6 +118,19 @@ void TestRz37mTool::commands_data()
          "443;;443\n500;1134;500\n443;;443\n"
       << "";
 
+  QTest::newRow("map by record: record K on line K, the third left out and told")
+      << QStringList{"map", "rings.csv", "--grid", "2x3", "--transpose", "--by-record"} << 0
+      << "levels=1,2;1,6;2;2,4;2,8;3,2;3,6;4;4,4;4,8\n"
+         "labels=1,2;1,6;2;2,4;2,8;3,2;3,6;4;4,4;4,8\naxis=-1..7\n"
+         "1;2;3;1\n4;5;;4\n1;2;;1\n"
+      << "rings.csv: 1 count is not shown: the map has 2 lines for 3 records";
+  QTest::newRow("map by record down the columns: the long first record cut")
+      << QStringList{"map", "rings.csv", "--grid", "2x3", "--by-record"} << 0
+      << "levels=1,25;1,75;2,25;2,75;3,25;3,75;4,25;4,75;5,25;5,75\n"
+         "labels=1,25;1,75;2,25;2,75;3,25;3,75;4,25;4,75;5,25;5,75\naxis=-2..8\n"
+         "1;4;6;1\n2;5;;\n1;4;6;1\n"
+      << "rings.csv: 1 count is not shown: a column holds 2 counts";
+
   QTest::newRow("record beyond the file") << QStringList{"record", "two.csv", "3"} << 1 << ""
                                           << "two.csv: there is no record 3";
   QTest::newRow("missing file") << QStringList{"stats", "none.csv"} << 1 << ""
@@ -147,6 +164,9 @@ void TestRz37mTool::commands_data()
   QTest::newRow("transpose is for map only")
       << QStringList{"stats", "two.csv", "--transpose"} << 2 << ""
       << "unknown option --transpose";
+  QTest::newRow("by record is for map only")
+      << QStringList{"stats", "two.csv", "--by-record"} << 2 << ""
+      << "unknown option --by-record";
   QTest::newRow("map of a missing file")
       << QStringList{"map", "none.csv", "--grid", "3x12"} << 1 << ""
       << "none.csv: cannot be read";

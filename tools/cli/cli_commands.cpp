@@ -90,6 +90,7 @@ ToolChoices choicesOf(const CliOptions& o, const Inputs& in)
   c.stress = in.stressMode;
   c.law = in.stress;
   c.transpose = o.transpose;
+  c.byRecord = o.byRecord;
   if (o.command == CliOptions::Command::Map) {
     c.mapLines = o.mapLines;
     c.mapColumns = o.mapColumns;
@@ -148,7 +149,7 @@ int runCircular(const CliOptions& o, const Inputs& in, QTextStream& out)
   return CliOk;
 }
 
-int runMap(const CliOptions& o, const Inputs& in, QTextStream& out)
+int runMap(const CliOptions& o, const Inputs& in, QTextStream& out, QTextStream& err)
 {
   const MeasurementAnalysis a = AnalyseForTool(*in.grid, choicesOf(o, in), MapPart);
   const MapSeries& map = a.map;
@@ -172,6 +173,9 @@ int runMap(const CliOptions& o, const Inputs& in, QTextStream& out)
     }
     out << line << '\n';
   }
+  // A note, not a failure: the map is the window's, which shows the same.
+  if (const QString left = MapLeftOutText(map, o.transpose); !left.isEmpty())
+    err << o.file << ": " << left << Qt::endl;
   return CliOk;
 }
 
@@ -189,6 +193,7 @@ MeasurementOptions ToolMeasurementOptions(const ToolChoices& choices)
   o.stress = choices.stress;
   o.law = choices.law;
   o.transpose = choices.transpose;
+  o.linesByRecord = choices.byRecord;
   o.arrangeByRecord = true;  // so that a record asked for is shown
   o.view = ViewKind::ContourCustom;
   o.grid.x = choices.mapColumns;
@@ -229,7 +234,7 @@ int runCliCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
     case CliOptions::Command::Circular:
       return runCircular(o, in, out);
     case CliOptions::Command::Map:
-      return runMap(o, in, out);
+      return runMap(o, in, out, err);
     case CliOptions::Command::Help:
       break;
   }

@@ -32,6 +32,7 @@ struct ToolChoices {
   bool stress = false;
   StressLaw law;
   bool transpose = false;
+  bool byRecord = false;
   int mapLines = 3;
   int mapColumns = 12;
 };

@@ -114,6 +114,8 @@ bool Parser::option(const QString& arg)
     return value(arg, &v) && grid(v);
   if (arg == QStringLiteral("--transpose"))
     return (o.transpose = true);
+  if (arg == QStringLiteral("--by-record"))
+    return (o.byRecord = true);
   if (arg == QStringLiteral("--trend"))
     return (o.removeTrend = true);
   if (arg == QStringLiteral("--db"))
@@ -234,6 +236,7 @@ ToolChoices ExportToolChoices(const ExportCliOptions& o, const StressLaw& law)
   c.stress = o.stressRow > 0;
   c.law = law;
   c.transpose = o.transpose;
+  c.byRecord = o.byRecord;
   c.mapLines = o.mapLines;
   c.mapColumns = o.mapColumns;
   return c;
@@ -270,8 +273,8 @@ QString exportUsage()
       "                    [--grid RxC] [...]\n"
       "      the inspection report (A4 PDF); with --grid also the contour plot and\n"
       "      the 3D surface of that map\n"
-      "  [...] is any of --grid RxC (default 3x12), --transpose, --trend,\n"
-      "  --stress ROW and --db PATH, as for map.\n");
+      "  [...] is any of --grid RxC (default 3x12), --transpose, --by-record,\n"
+      "  --trend, --stress ROW and --db PATH, as for map.\n");
 }
 
 int runExportCommand(int argc, char** argv)

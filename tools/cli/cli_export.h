@@ -21,6 +21,7 @@ struct ExportCliOptions {
   int mapColumns = 12;          //             C
   bool gridGiven = false;       // report: the map pages only with --grid
   bool transpose = false;
+  bool byRecord = false;
   bool removeTrend = false;
   int stressRow = 0;
   QString stressDb;

@@ -61,6 +61,7 @@ struct Controls {
     N22 = find<QAction>(m, "N22");
     N33 = find<QAction>(m, "N33");
     N34 = find<QAction>(m, "N34");
+    Linesbyrecord1 = find<QAction>(m, "Linesbyrecord1");
     Converttostress1 = find<QAction>(m, "Converttostress1");
     ViewGroup = find<QActionGroup>(m, "ViewGroup");
     ScrollBar5 = find<QScrollBar>(m, "ScrollBar5");
@@ -88,6 +89,7 @@ struct Controls {
   QAction* N22 = nullptr;
   QAction* N33 = nullptr;
   QAction* N34 = nullptr;
+  QAction* Linesbyrecord1 = nullptr;
   QAction* Converttostress1 = nullptr;
   QActionGroup* ViewGroup = nullptr;
   QScrollBar* ScrollBar5 = nullptr;
@@ -98,6 +100,13 @@ struct Controls {
 void switchOn(QAction* option)
 {
   if (!option->isChecked())
+    option->trigger();
+}
+
+// A check item brought to the state asked for, whatever the settings left it in.
+void clickTo(QAction* option, bool on)
+{
+  if (option->isChecked() != on)
     option->trigger();
 }
 
@@ -139,8 +148,8 @@ bool setUp(const ExportCliOptions& o, Controls& form, ToolPrompts& prompts, QTex
 // any other through the custom grid bars.
 void selectMapView(const ExportCliOptions& o, Controls& form, bool surface)
 {
-  if (o.transpose)
-    form.N34->trigger();
+  clickTo(form.N34, o.transpose);
+  clickTo(form.Linesbyrecord1, o.byRecord);
   const ViewKind view =
       MapViewOfSize(surface ? ViewLayout::Surface : ViewLayout::Contour, o.mapLines, o.mapColumns);
   if (ViewInfo(view).customGrid) {

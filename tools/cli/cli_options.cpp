@@ -61,6 +61,10 @@ struct Parser {
       options.transpose = true;
       return true;
     }
+    if (arg == QStringLiteral("--by-record")) {
+      options.byRecord = true;
+      return true;
+    }
     QString v;
     return value(arg, &v) && grid(v);
   }
@@ -73,7 +77,9 @@ struct Parser {
       options.removeTrend = true;
       return true;
     }
-    if ((arg == QStringLiteral("--grid") || arg == QStringLiteral("--transpose")) && c == C::Map)
+    if ((arg == QStringLiteral("--grid") || arg == QStringLiteral("--transpose") ||
+         arg == QStringLiteral("--by-record")) &&
+        c == C::Map)
       return mapOption(arg);
     QString v;
     if (arg == QStringLiteral("--stress")) {
@@ -172,8 +178,8 @@ QString cliUsage()
       "  rz37m-tool circular FILE.csv [--trend] [--stress ROW] [--db STRESS_DB.csv]\n"
       "      mean=V, the mean circle's radius, then the circular chart's points in order:\n"
       "      ANGLE;VALUE;LABEL (whole degrees, the value plotted, the count's Br text)\n"
-      "  rz37m-tool map FILE.csv --grid RxC [--transpose] [--trend] [--stress ROW]\n"
-      "                 [--db STRESS_DB.csv]\n"
+      "  rz37m-tool map FILE.csv --grid RxC [--transpose] [--by-record] [--trend]\n"
+      "                 [--stress ROW] [--db STRESS_DB.csv]\n"
       "      the map of R lines of C columns (\"3x12\"; custom X = 17, Y = 5 is 5x17):\n"
       "      levels=B0;..;B9, labels=T0;..;T9, axis=MIN..MAX, then the closed grid's\n"
       "      R + 1 lines of C + 1 values, empty where a hole is\n"
@@ -183,6 +189,8 @@ QString cliUsage()
       "  --trend       remove the cubic trend of each record (of each map line for map)\n"
       "  --grid RxC    map: R lines (2-99) of C columns (2-999)\n"
       "  --transpose   map: fill runs of C counts along a line instead of R along a column\n"
+      "  --by-record   map: record K fills run K from its first count; separators take no\n"
+      "                place; counts the map has no room for are told on the error output\n"
       "Numbers are written with the decimal comma. Exit status: 0 done, 1 a file or data\n"
       "error, 2 a usage error.\n");
 }

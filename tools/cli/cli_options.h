@@ -15,6 +15,7 @@ struct CliOptions {
   int mapLines = 0;          // map: R of --grid RxC
   int mapColumns = 0;        // map: C of --grid RxC
   bool transpose = false;    // map: --transpose
+  bool byRecord = false;     // map: --by-record
   int stressRow = 0;         // --stress ROW; 0 when not given
   QString stressDb;          // --db PATH; empty: Stress_DB.csv beside the tool
 };
