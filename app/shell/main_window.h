@@ -478,6 +478,11 @@ class TForm1 : public QMainWindow {
   void DrawCircularChart();
   void DrawMapSeries();
   void DrawRecordDisplay();
+  // The zones and limits on the views (main_window_zones.cpp).
+  void CreateZoneSeries();
+  void DrawLinearZones();
+  void DrawCircularZones(bool record);
+  void DrawMapMarks();
 
   Prompts& m_prompts;
   Clock& m_clock;

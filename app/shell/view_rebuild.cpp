@@ -151,6 +151,8 @@ void ViewRebuild::leaveMeasurementMode()
   TForm1& f = m_form;
   f.ClearViews();
   m_analysis = MeasurementAnalysis();
+  f.DrawLinearZones();
+  f.DrawCircularZones(false);
   f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();
