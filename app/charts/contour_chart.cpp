@@ -192,6 +192,8 @@ class MarkLayer : public QCPLayerable {
     const QCPAxis* yAxis = parentPlot()->yAxis;
     // Nodes on the frame (the map's first and last column and line) count.
     const QRect area = clipRect().adjusted(-2, -2, 2, 2);
+    if (clipRect().isEmpty())  // not laid out yet: nothing to see
+      return;
     // Half the outline's side: a third of a cell, but always visible and never
     // larger than a small ring.
     const double cell = std::min(std::abs(xAxis->coordToPixel(1) - xAxis->coordToPixel(0)),

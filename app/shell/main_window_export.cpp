@@ -393,17 +393,23 @@ struct PointsState {
 // The whole file's fixed scale (0..20 mT, 0..1000 MPa), widened by tenths of it
 // to every value plotted: a stress law can put counts far beyond 1000 MPa, which
 // the fixed scale would leave off the page.
-ValueRange reportValueScale(const ChartSeries& dots, bool stressMode)
+ValueRange reportValueScale(const ChartSeries& dots, bool stressMode, const ZoneLimits& limits)
 {
   ValueRange r = LinearValueAxis(stressMode);
   const double step = (r.max - r.min) / 10;
-  for (int i = 0; i < dots.count(); ++i) {
-    const double y = dots.y(i);
-    if (!std::isfinite(y) || dots.isNull(i))
-      continue;
+  const auto widen = [&](double y) {
     r.min = std::min(r.min, std::floor(y / step) * step);
     r.max = std::max(r.max, std::ceil(y / step) * step);
+  };
+  for (int i = 0; i < dots.count(); ++i) {
+    const double y = dots.y(i);
+    if (std::isfinite(y) && !dots.isNull(i))
+      widen(y);
   }
+  // The limits' lines are on the page too.
+  for (const std::optional<double>& limit : {limits.upper, limits.lower})
+    if (limit && std::isfinite(*limit))
+      widen(*limit);
   return r;
 }
 
@@ -424,7 +430,10 @@ class WholeFileCharts {
         m_flagged(*f.CircularSeries(2))
   {
     const int rows = f.grid().RowCount();
-    const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
+    const bool stress = f.Converttostress1->isChecked();
+    const ValueRange scale = reportValueScale(
+        *f.LinearSeries(1), stress,
+        f.Analysis().zones.limitsSet ? f.document().options().zones.inForce(stress) : ZoneLimits{});
     f.Chart1->bottomAxis().setRange(0, rows <= 101 ? 100 : rows - 1);
     f.Chart1->leftAxis().setRange(scale.min, scale.max);
     f.FillCircularChart();

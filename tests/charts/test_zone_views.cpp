@@ -58,6 +58,7 @@ class TestZoneViews : public QObject {
   void circularChartFollowsTheRecordShown();
   void bandsAndLinesAreInThePicture();
   void mapsMarkTheNodesOfTheJump();
+  void marksOnAContourTooSmallForItsPlotDrawNothing();
   void xlsGetsAZoneColumnOnlyWithLimits();
   void reportStatesLimitsVerdictAndZones();
   void reportWithoutLimitsSaysSo();
@@ -240,6 +241,20 @@ void TestZoneViews::mapsMarkTheNodesOfTheJump()
     for (int x = 0; x < picture.width(); ++x)
       red += picture.pixelColor(x, y) == ContourChart::markColor();
   QVERIFY(red >= marked * 4);
+}
+
+void TestZoneViews::marksOnAContourTooSmallForItsPlotDrawNothing()
+{
+  // A map view's chart before its layout gives it room (the window's first
+  // switch to a contour view): wide, but the margins leave no height.
+  ContourChart chart;
+  chart.resize(600, 10);
+  chart.setMarks(2, {true, true, true, true});
+  chart.replot();
+  QCOMPARE(chart.drawnMarks(), 0);
+  chart.resize(400, 300);
+  chart.replot();
+  QCOMPARE(chart.drawnMarks(), 4);
 }
 
 void TestZoneViews::xlsGetsAZoneColumnOnlyWithLimits()
