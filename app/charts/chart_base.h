@@ -50,7 +50,8 @@ class Chart : public QWidget {
   const ChartAxis& leftAxis() const { return *m_left; }
 
   // A new series drawn above the earlier ones; nullptr when this chart cannot
-  // draw that kind (a linear chart draws Line and Point, a polar chart Polar).
+  // draw that kind (a linear chart draws Line and Point, a polar chart Polar
+  // and Point).
   ChartSeries* addSeries(ChartSeries::Kind kind);
   ChartSeries* series(int index) const;  // nullptr for an index out of range
   int seriesCount() const { return static_cast<int>(m_series.size()); }

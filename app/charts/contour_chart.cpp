@@ -166,9 +166,69 @@ class ContourLayer : public QCPLayerable {
   ContourChart* m_chart;
 };
 
+// The marked nodes: a square outline around each, over the level lines.
+class MarkLayer : public QCPLayerable {
+ public:
+  MarkLayer(QCustomPlot* plot, ContourChart* chart)
+      : QCPLayerable(plot, QStringLiteral("main")), m_chart(chart)
+  {
+  }
+
+ protected:
+  QRect clipRect() const override { return parentPlot()->axisRect()->rect(); }
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+  {
+    painter->setAntialiasing(false);
+  }
+
+  void draw(QCPPainter* painter) override
+  {
+    m_chart->m_drawnMarks = 0;
+    const QVector<bool>& marks = m_chart->m_marks;
+    const int columns = m_chart->m_markColumns;
+    if (!m_chart->m_visible || columns <= 0 || marks.isEmpty())
+      return;
+    const QCPAxis* xAxis = parentPlot()->xAxis;
+    const QCPAxis* yAxis = parentPlot()->yAxis;
+    // Nodes on the frame (the map's first and last column and line) count.
+    const QRect area = clipRect().adjusted(-2, -2, 2, 2);
+    if (clipRect().isEmpty())  // not laid out yet: nothing to see
+      return;
+    // Half the outline's side: a third of a cell, but always visible and never
+    // larger than a small ring.
+    const double cell = std::min(std::abs(xAxis->coordToPixel(1) - xAxis->coordToPixel(0)),
+                                 std::abs(yAxis->coordToPixel(1) - yAxis->coordToPixel(0)));
+    const double half = std::clamp(cell / 3.0, 1.0, 5.0);
+    QVector<bool> taken(static_cast<qsizetype>(area.width() + 1) * (area.height() + 1), false);
+    painter->setPen(QPen(ContourChart::markColor(), half >= 2.0 ? 1.5 : 1.0));
+    painter->setBrush(half >= 2.0 ? QBrush(Qt::NoBrush) : QBrush(ContourChart::markColor()));
+    const int lines = static_cast<int>(marks.size() / columns);
+    for (int z = 0; z < lines; ++z)
+      for (int x = 0; x < columns; ++x) {
+        if (!marks[static_cast<qsizetype>(z) * columns + x])
+          continue;
+        const QPointF at(xAxis->coordToPixel(x), yAxis->coordToPixel(z));
+        const QPoint px = at.toPoint();
+        if (!area.contains(px))
+          continue;
+        const qsizetype key =
+            static_cast<qsizetype>(px.y() - area.top()) * (area.width() + 1) + px.x() - area.left();
+        if (taken[key])
+          continue;
+        taken[key] = true;
+        painter->drawRect(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+        ++m_chart->m_drawnMarks;
+      }
+  }
+
+ private:
+  ContourChart* m_chart;
+};
+
 ContourChart::ContourChart(QWidget* parent) : LinearChart(parent)
 {
   m_layer = new ContourLayer(plot(), this);
+  new MarkLayer(plot(), this);
   bottomAxis().setRange(0, 12);
   bottomAxis().setIncrement(1);
   leftAxis().setRange(0, 6);
@@ -189,6 +249,19 @@ void ContourChart::setContours(ContourLines lines, QVector<QColor> levelColors,
 void ContourChart::clearContours()
 {
   setContours({}, {}, {});
+  setMarks(0, {});
+}
+
+void ContourChart::setMarks(int columns, QVector<bool> marks)
+{
+  m_markColumns = std::max(0, columns);
+  m_marks = std::move(marks);
+  scheduleReplot();
+}
+
+QColor ContourChart::markColor()
+{
+  return QColor(220, 0, 0);
 }
 
 QColor ContourChart::levelColor(int level) const

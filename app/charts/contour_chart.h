@@ -21,6 +21,7 @@
 #include <QVector>
 
 class ContourLayer;
+class MarkLayer;
 
 // A level text as drawn: where its baseline starts and the room it takes (in
 // the drawing's pixels), in what colour and font.
@@ -46,6 +47,16 @@ class ContourChart : public LinearChart {
   const ContourLines& contourLines() const { return m_lines; }
   QColor levelColor(int level) const;
 
+  // Nodes of the map to outline in red: marks[z * columns + x] for column x
+  // (bottom axis) and line z (left axis). Nodes closer than a pixel are drawn
+  // once, so a large map costs no more than the plot has pixels.
+  void setMarks(int columns, QVector<bool> marks);
+  const QVector<bool>& marks() const { return m_marks; }
+  int markColumns() const { return m_markColumns; }
+  static QColor markColor();
+  // How many outlines the last drawing made.
+  int drawnMarks() const { return m_drawnMarks; }
+
   void setContoursVisible(bool on);  // the series' active flag
   bool contoursVisible() const { return m_visible; }
 
@@ -64,6 +75,7 @@ class ContourChart : public LinearChart {
 
  private:
   friend class ContourLayer;
+  friend class MarkLayer;
   // Places the texts for a drawing on `device` inside the axis rectangle.
   QVector<ContourText> placeTexts(const QPaintDevice* device) const;
 
@@ -73,5 +85,8 @@ class ContourChart : public LinearChart {
   QVector<QColor> m_colors;
   QVector<ContourLabel> m_labels;
   ContourLayer* m_layer = nullptr;
+  QVector<bool> m_marks;
+  int m_markColumns = 0;
+  int m_drawnMarks = 0;
   bool m_visible = true;
 };

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -118,6 +119,103 @@ class LinearChart::Axis : public ChartAxis {
   QSharedPointer<ChartTicker> m_ticker;
 };
 
+// The zone bands: under the grid lines, so the grid stays readable over them.
+class LinearChart::BandLayer : public QCPLayerable {
+ public:
+  BandLayer(QCustomPlot* plot, LinearChart* chart)
+      : QCPLayerable(plot, QStringLiteral("bands")), m_chart(chart)
+  {
+  }
+
+ protected:
+  QRect clipRect() const override { return parentPlot()->axisRect()->rect(); }
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+  {
+    painter->setAntialiasing(false);
+  }
+
+  void draw(QCPPainter* painter) override
+  {
+    const QVector<ChartBand>& bands = m_chart->m_bandList;
+    if (bands.isEmpty())
+      return;
+    const QCPAxis* x = parentPlot()->xAxis;
+    const QCPRange range = x->range();
+    const QRectF area(clipRect());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(bandColor());
+    // The bands do not overlap, so their ends ascend as their starts do.
+    auto it = std::lower_bound(bands.cbegin(), bands.cend(), range.lower,
+                               [](const ChartBand& b, double v) { return b.to < v; });
+    bool open = false;
+    double left = 0.0;
+    double right = 0.0;
+    const auto flush = [&] {
+      if (open)
+        painter->drawRect(QRectF(left, area.top(), right - left, area.height()));
+    };
+    for (; it != bands.cend() && it->from <= range.upper; ++it) {
+      double a = x->coordToPixel(it->from);
+      double b = x->coordToPixel(it->to);
+      if (a > b)
+        std::swap(a, b);
+      a = std::max(std::floor(a), area.left());
+      b = std::min(std::max(std::ceil(b), a + 1.0), area.right() + 1.0);
+      if (open && a <= right + 1.0) {
+        right = std::max(right, b);
+        continue;
+      }
+      flush();
+      open = true;
+      left = a;
+      right = b;
+    }
+    flush();
+  }
+
+ private:
+  LinearChart* m_chart;
+};
+
+// The limit lines: over the series, each with its text at the right end.
+class LinearChart::LevelLayer : public QCPLayerable {
+ public:
+  LevelLayer(QCustomPlot* plot, LinearChart* chart)
+      : QCPLayerable(plot, QStringLiteral("levels")), m_chart(chart)
+  {
+  }
+
+ protected:
+  QRect clipRect() const override { return parentPlot()->axisRect()->rect(); }
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+  {
+    painter->setAntialiasing(true);
+  }
+
+  void draw(QCPPainter* painter) override
+  {
+    const QRectF area(clipRect());
+    const QFontMetricsF fm(tickFont(), painter->device());
+    painter->setFont(tickFont());
+    for (const ChartLevelLine& line : m_chart->m_levelList) {
+      const double y = parentPlot()->yAxis->coordToPixel(line.value);
+      if (!(y >= area.top() && y <= area.bottom()))
+        continue;
+      painter->setPen(QPen(line.color, 1.5, Qt::DashLine));
+      painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+      // Above the line where there is room, else below it.
+      const double h = fm.height();
+      const double top = y - h - 1.0 >= area.top() ? y - h - 1.0 : y + 1.0;
+      painter->setPen(line.color);
+      painter->drawText(QRectF(area.left(), top, area.width() - 4.0, h),
+                        Qt::AlignRight | Qt::AlignVCenter, line.text);
+    }
+  }
+
+ private:
+  LinearChart* m_chart;
+};
+
 LinearChart::LinearChart(QWidget* parent) : Chart(parent)
 {
   QCustomPlot* p = plot();
@@ -136,9 +234,31 @@ LinearChart::LinearChart(QWidget* parent) : Chart(parent)
   setAxes(m_bottomAxis.get(), m_leftAxis.get());
   setChartMargins(10, 28, 16, 6);
   setZoomEnabled(true);
+  p->addLayer(QStringLiteral("bands"), p->layer(QStringLiteral("background")),
+              QCustomPlot::limAbove);
+  p->addLayer(QStringLiteral("levels"), p->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+  new BandLayer(p, this);
+  new LevelLayer(p, this);
 }
 
 LinearChart::~LinearChart() = default;
+
+void LinearChart::setBands(QVector<ChartBand> bands)
+{
+  m_bandList = std::move(bands);
+  scheduleReplot();
+}
+
+QColor LinearChart::bandColor()
+{
+  return QColor(255, 222, 173);  // light enough for the dots and the grid to read over it
+}
+
+void LinearChart::setLevelLines(QVector<ChartLevelLine> lines)
+{
+  m_levelList = std::move(lines);
+  scheduleReplot();
+}
 
 std::unique_ptr<SeriesPlot> LinearChart::createPlot(ChartSeries::Kind kind)
 {

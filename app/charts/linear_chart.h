@@ -6,12 +6,39 @@
 
 #include "charts/chart_base.h"
 
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+// A stretch of the bottom axis shaded from the bottom of the plot to its top.
+struct ChartBand {
+  double from = 0.0;
+  double to = 0.0;
+};
+
+// A dashed horizontal line across the plot at a value, its text at the right end.
+struct ChartLevelLine {
+  double value = 0.0;
+  QString text;
+  QColor color;
+};
+
 class LinearChart : public Chart {
   Q_OBJECT
 
  public:
   explicit LinearChart(QWidget* parent = nullptr);
   ~LinearChart() override;
+
+  // Bands in ascending order of `from`, drawn under the grid and the series.
+  // Only those in view are drawn, and bands closer than a pixel as one, so a
+  // long list costs no more than the plot is wide.
+  void setBands(QVector<ChartBand> bands);
+  const QVector<ChartBand>& bands() const { return m_bandList; }
+  static QColor bandColor();
+  // Level lines, drawn over the series.
+  void setLevelLines(QVector<ChartLevelLine> lines);
+  const QVector<ChartLevelLine>& levelLines() const { return m_levelList; }
 
  protected:
   std::unique_ptr<SeriesPlot> createPlot(ChartSeries::Kind kind) override;
@@ -22,6 +49,12 @@ class LinearChart : public Chart {
 
  private:
   class Axis;
+  class BandLayer;
+  class LevelLayer;
+  friend class BandLayer;
+  friend class LevelLayer;
+  QVector<ChartBand> m_bandList;
+  QVector<ChartLevelLine> m_levelList;
   std::unique_ptr<Axis> m_bottomAxis;
   std::unique_ptr<Axis> m_leftAxis;
 };

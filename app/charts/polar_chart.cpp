@@ -164,7 +164,8 @@ PolarChart::~PolarChart() = default;
 
 std::unique_ptr<SeriesPlot> PolarChart::createPlot(ChartSeries::Kind kind)
 {
-  if (kind != ChartSeries::Kind::Polar)
+  // A point series on a polar chart is a polar series without its polygon.
+  if (kind == ChartSeries::Kind::Line)
     return nullptr;
   return std::make_unique<PolarSeriesPlot>(m_angular);
 }

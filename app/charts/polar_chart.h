@@ -3,7 +3,8 @@
 // closed from the last point back to the first, on a round grid with angle
 // lines every 10 degrees and radius circles at the radius axis increment. The
 // radius axis is the chart's left axis; the bottom axis holds limits but is not
-// drawn. It does not zoom with the mouse.
+// drawn. It does not zoom with the mouse. Point series are drawn as their
+// pointers alone, at (angle, radius).
 
 #include "charts/chart_base.h"
 

@@ -42,7 +42,7 @@ class PolarSeriesLayer : public QCPLayerable {
     circle.addEllipse(m_axis->center(), m_axis->radius() + 1.0, m_axis->radius() + 1.0);
     painter->setClipPath(circle, Qt::IntersectClip);
     const QPen pen(m_series->color(), 1, m_series->isDotted() ? Qt::DotLine : Qt::SolidLine);
-    if (drawn.size() >= 2) {
+    if (drawn.size() >= 2 && m_series->kind() == ChartSeries::Kind::Polar) {
       const QVector<QPointF> outline = pixels(polygonToDraw(drawn, device), device);
       painter->setPen(pen);
       painter->setBrush(Qt::NoBrush);

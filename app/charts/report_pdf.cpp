@@ -135,32 +135,78 @@ double drawFields(QPainter& p, const ReportText& t, const QRectF& area)
   return y + TextSize * 1.5;
 }
 
-void drawTable(QPainter& p, const ReportText& t, double top, const QRectF& area, int first, int n)
+// A table's columns in parts of its width.
+using ColumnParts = QVector<double>;
+
+// The statistics: the record name is narrow, values and their count numbers
+// alternate.
+const ColumnParts StatisticsColumns = {1.0, 1.1, 1.3, 1.1, 1.3, 1.1, 1.3, 1.5};
+// The zones: numbers, then K max and the largest value, which need more room.
+const ColumnParts ZoneColumns = {0.8, 0.9, 1.1, 1.1, 1.5, 1.0, 1.8};
+
+void drawRows(QPainter& p, const QStringList& header, const QVector<QStringList>& rows,
+              const ColumnParts& parts, double top, const QRectF& area, int first, int n,
+              bool wholeFileFirst)
 {
-  // Column widths in parts of the table's width: the record name is narrow,
-  // values and their count numbers alternate.
-  const double parts[] = {1.0, 1.1, 1.3, 1.1, 1.3, 1.1, 1.3, 1.5};
   double total = 0;
   for (double w : parts)
     total += w;
-  auto rowAt = [&](double y, const QStringList& cells, bool header) {
+  auto rowAt = [&](double y, const QStringList& cells, bool bold) {
     double x = area.left();
-    p.setFont(font(TableSize, header));
-    for (int c = 0; c < cells.size() && c < 8; ++c) {
+    p.setFont(font(TableSize, bold));
+    for (int c = 0; c < cells.size() && c < parts.size(); ++c) {
       const double w = area.width() * parts[c] / total;
       p.drawText(QRectF(x + 3, y, w - 6, RowHeight), Qt::AlignRight | Qt::AlignVCenter, cells[c]);
       x += w;
     }
   };
   p.setPen(Qt::black);
-  rowAt(top, t.tableHeader, true);
+  rowAt(top, header, true);
   p.drawLine(QPointF(area.left(), top + RowHeight), QPointF(area.right(), top + RowHeight));
   for (int i = 0; i < n; ++i) {
     const double y = top + RowHeight * (i + 1);
-    if (first + i == 1)  // the whole file stands apart from its records
+    if (wholeFileFirst && first + i == 1)  // the whole file stands apart from its records
       p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    rowAt(y, t.tableRows[first + i], false);
+    rowAt(y, rows[first + i], false);
   }
+}
+
+void drawTable(QPainter& p, const ReportText& t, double top, const QRectF& area, int first, int n)
+{
+  drawRows(p, t.tableHeader, t.tableRows, StatisticsColumns, top, area, first, n, true);
+}
+
+// The zones' table on pages of its own, after the statistics: its title on
+// the first of them.
+constexpr double ZoneTitleHeight = TextSize * 2.5;
+
+QVector<QPair<int, int>> zonePages(const ReportText& t)
+{
+  QVector<QPair<int, int>> pages;
+  const double available = contentRect(QPageLayout::Portrait).height();
+  int row = 0;
+  while (row < t.zoneRows.size()) {
+    const double top = pages.isEmpty() ? ZoneTitleHeight : 0.0;
+    const int fit = std::max(1, int((available - top) / RowHeight) - 1);
+    const int n = std::min(fit, int(t.zoneRows.size()) - row);
+    pages.append({row, n});
+    row += n;
+  }
+  return pages;
+}
+
+void drawZonePage(QPainter& p, const ReportText& t, int first, int n)
+{
+  const QRectF area = contentRect(QPageLayout::Portrait);
+  double top = area.top();
+  if (first == 0) {
+    p.setPen(Qt::black);
+    p.setFont(font(TextSize * 1.2, true));
+    p.drawText(QRectF(area.left(), top, area.width(), ZoneTitleHeight), Qt::AlignLeft,
+               ZoneTableTitle);
+    top += ZoneTitleHeight;
+  }
+  drawRows(p, t.zoneHeader, t.zoneRows, ZoneColumns, top, area, first, n, false);
 }
 
 QRectF fitted(const QRectF& area, double aspect)
@@ -238,7 +284,8 @@ bool fail(QString* error, const QString& path, const QString& reason)
 
 int ReportPageCount(const ReportText& text, int figureCount)
 {
-  return int(layoutHeading(text).tableRowsPerPage.size()) + figureCount;
+  return int(layoutHeading(text).tableRowsPerPage.size()) + int(zonePages(text).size()) +
+         figureCount;
 }
 
 QSize ReportPicturePixels(const QSize& onScreen)
@@ -262,7 +309,8 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
   QBuffer file(&bytes);
   file.open(QIODevice::WriteOnly);
   const HeadingLayout heading = layoutHeading(text);
-  const int pages = int(heading.tableRowsPerPage.size()) + int(figures.size());
+  const QVector<QPair<int, int>> zones = zonePages(text);
+  const int pages = ReportPageCount(text, int(figures.size()));
   {
     QPdfWriter pdf(&file);
     pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
@@ -280,6 +328,11 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
       const QRectF area = contentRect(QPageLayout::Portrait);
       const double top = page == 0 ? drawFields(painter, text, area) : area.top();
       drawTable(painter, text, top, area, first, n);
+      drawFooter(painter, QPageLayout::Portrait, ++page, pages);
+    }
+    for (const auto& [first, n] : zones) {
+      pdf.newPage();
+      drawZonePage(painter, text, first, n);
       drawFooter(painter, QPageLayout::Portrait, ++page, pages);
     }
     for (const ReportFigure& f : figures) {

@@ -1,5 +1,6 @@
 #pragma once
-// The inspection report as an A4 PDF: the heading and statistics pages, then
+// The inspection report as an A4 PDF: the heading and statistics pages, the
+// table of stress concentration zones when there are any, then
 // one page per chart, each chart as large as the page allows (2D charts as
 // vector drawing, the 3D surface as its rendered image), every page numbered
 // "Page n of m".
@@ -28,7 +29,7 @@ struct ReportFigure {
 bool WriteReportPdf(const QString& path, const ReportText& text,
                     const QVector<ReportFigure>& figures, QString* error = nullptr);
 
-// How many pages the report gets (heading pages plus one per figure).
+// How many pages the report gets (heading pages, zone pages, one per figure).
 int ReportPageCount(const ReportText& text, int figureCount);
 
 // The pixel size to render a picture of `onScreen` proportions at for its page

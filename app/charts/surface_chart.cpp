@@ -9,6 +9,7 @@
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QCustom3DItem>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
@@ -125,6 +126,7 @@ void SurfaceChart::createGraph()
   m_graph->installEventFilter(this);
 
   applyData();
+  applyMarks();
   applyAxes();
   applyLook();
   applyOutlines();
@@ -161,6 +163,7 @@ void SurfaceChart::setMap(int columns, int lines, const QVector<double>& values)
   m_lines = std::max(0, lines);
   m_values = std::move(next);
   applyData();
+  applyMarks();  // the balls sit on the values
 }
 
 namespace {
@@ -250,6 +253,55 @@ void SurfaceChart::applyData()
 void SurfaceChart::clearMap()
 {
   setMap(0, 0, {});
+  setMarks({});
+}
+
+void SurfaceChart::setMarks(const QVector<bool>& marks)
+{
+  QVector<QPoint> nodes;
+  int count = 0;
+  for (qsizetype i = 0; i < marks.size() && m_columns > 0; ++i) {
+    if (!marks[i])
+      continue;
+    const int x = static_cast<int>(i % m_columns);
+    const int z = static_cast<int>(i / m_columns);
+    if (std::isnan(valueAt(x, z)))
+      continue;
+    ++count;
+    if (nodes.size() < MaxMarkers)
+      nodes.append(QPoint(x, z));
+  }
+  if (nodes == m_markedNodes && count == m_markCount)
+    return;
+  m_markedNodes = std::move(nodes);
+  m_markCount = count;
+  applyMarks();
+}
+
+void SurfaceChart::applyMarks()
+{
+  if (!m_graph)
+    return;
+  m_graph->removeCustomItems();
+  if (m_markedNodes.isEmpty())
+    return;
+  QImage red(1, 1, QImage::Format_RGB32);
+  red.fill(QColor(220, 0, 0));
+  // The ball's size in the graph's own units, where the box is about 2 wide:
+  // smaller on a map of many nodes, never too small to see.
+  const float side =
+      std::clamp(0.6f / static_cast<float>(std::max(m_columns, m_lines)), 0.012f, 0.06f);
+  for (const QPoint& n : m_markedNodes) {
+    auto* item = new QCustom3DItem;
+    item->setMeshFile(QStringLiteral(":/defaultMeshes/sphere"));
+    item->setPosition(QVector3D(static_cast<float>(n.x()),
+                                static_cast<float>(valueAt(n.x(), n.y())),
+                                static_cast<float>(n.y())));
+    item->setScaling(QVector3D(side, side, side));
+    item->setTextureImage(red);
+    item->setShadowCasting(false);
+    m_graph->addCustomItem(item);
+  }
 }
 
 double SurfaceChart::valueAt(int x, int z) const

@@ -45,6 +45,15 @@ class SurfaceChart : public QWidget {
   // (depth axis); NaN leaves a hole.
   void setMap(int columns, int lines, const QVector<double>& values);
   void clearMap();
+  // Nodes of the map to show in red, marks[z * columns + x] as the values: a
+  // small red ball sits on each, up to MaxMarkers of them (a ball is one item
+  // of the graph, and tens of thousands would make it crawl).
+  static constexpr int MaxMarkers = 3000;
+  void setMarks(const QVector<bool>& marks);
+  // The nodes that carry a ball (column, line), in line order.
+  const QVector<QPoint>& markedNodes() const { return m_markedNodes; }
+  // How many nodes are marked, balls or not.
+  int markCount() const { return m_markCount; }
   int columns() const { return m_columns; }
   int lines() const { return m_lines; }
   double valueAt(int x, int z) const;
@@ -117,6 +126,7 @@ class SurfaceChart : public QWidget {
  private:
   void createGraph();
   void applyData();
+  void applyMarks();
   void applyAxes();
   void applyLook();
   void applyOutlines();
@@ -133,6 +143,8 @@ class SurfaceChart : public QWidget {
   QString m_lastTip;
   QString m_valueTitle;
   QVector<double> m_values;
+  QVector<QPoint> m_markedNodes;
+  int m_markCount = 0;
   QPoint m_drawnOrigin;  // map column and line of the drawn grid's first point
   int m_columns = 0;
   int m_lines = 0;

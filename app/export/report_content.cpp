@@ -119,6 +119,53 @@ QString firstOf(const QString& preferred, const QString& fallback)
   return preferred.isEmpty() ? fallback : preferred;
 }
 
+QString limitsText(const ZoneLimits& limits, bool stressMode)
+{
+  const QString u = unit(stressMode);
+  QStringList parts;
+  if (limits.gradient)
+    parts << QStringLiteral("gradient K \u2265 %1 %2/mm")
+                 .arg(numfmt::general(*limits.gradient, 6), u);
+  if (limits.upper)
+    parts << QStringLiteral("upper %1 %2").arg(numfmt::general(*limits.upper, 6), u);
+  if (limits.lower)
+    parts << QStringLiteral("lower %1 %2").arg(numfmt::general(*limits.lower, 6), u);
+  return parts.join(QStringLiteral("; "));
+}
+
+// The limits used, the step and the verdict; the zones' table.
+void addZones(ReportText& t, const ReportInfo& info)
+{
+  if (!info.zones.limitsSet) {
+    t.fields.append({QStringLiteral("Limits"), ZoneVerdictText(info.zones)});
+    return;
+  }
+  t.fields.append({QStringLiteral("Limits"), limitsText(info.limits, info.stressMode)});
+  t.fields.append({QStringLiteral("Gradient step"),
+                   QStringLiteral("%1 mm between counts").arg(numfmt::general(info.step, 6))});
+  t.fields.append({QStringLiteral("Verdict"), ZoneVerdictText(info.zones)});
+  if (info.zones.zones.isEmpty())
+    return;
+  const QString u = unit(info.stressMode);
+  t.zoneHeader = {QStringLiteral("Zone"),
+                  QStringLiteral("Record"),
+                  QStringLiteral("First count"),
+                  QStringLiteral("Last count"),
+                  QStringLiteral("K max, ") + u + QStringLiteral("/mm"),
+                  QStringLiteral("at count"),
+                  QStringLiteral("Largest |value|, ") + u};
+  for (int i = 0; i < info.zones.zones.size(); ++i) {
+    const GradientZone& z = info.zones.zones[i];
+    t.zoneRows << QStringList{QString::number(i + 1),
+                              QString::number(z.record),
+                              QString::number(CountNumberOfRow(z.firstRow)),
+                              QString::number(CountNumberOfRow(z.lastRow)),
+                              numfmt::general(z.kMax, 4),
+                              QString::number(CountNumberOfRow(z.atRow)),
+                              ReportNumber(z.maxAbs, info.stressMode)};
+  }
+}
+
 void addIfKnown(ReportText& t, const QString& label, const QString& value)
 {
   if (!value.isEmpty())
@@ -252,6 +299,7 @@ ReportText ComposeReport(const ReportInfo& info, const MeasurementGrid& grid,
   if (info.stressMode)
     t.fields.append({QStringLiteral("Stress law"), lawField(stress)});
   t.fields.append({QStringLiteral("Trend"), trendField(info)});
+  addZones(t, info);
 
   const QString u = unit(info.stressMode);
   t.tableHeader = {QStringLiteral("Record"),     QStringLiteral("Counts"),

@@ -5,6 +5,7 @@
 
 #include "analysis/stress_law.h"
 #include "analysis/stress_table.h"
+#include "analysis/zones.h"
 #include "data/measurement_grid.h"
 #include "data/survey_record.h"
 
@@ -77,6 +78,11 @@ struct ReportInfo {
   // the object, the operator or the instrument they stand over the fields
   // above.
   SurveyRecord survey;
+  // The zones of the values as the charts draw them, the limits in force (in
+  // the unit of the values) and the distance between counts they used.
+  ZoneFindings zones;
+  ZoneLimits limits;
+  double step = 1.0;
 };
 
 struct ReportText {
@@ -84,7 +90,12 @@ struct ReportText {
   QVector<QPair<QString, QString>> fields;  // label, value
   QStringList tableHeader;
   QVector<QStringList> tableRows;  // the whole file first, then record by record
+  // The stress concentration zones, one row each; empty without zones.
+  QStringList zoneHeader;
+  QVector<QStringList> zoneRows;
 };
+
+inline const QString ZoneTableTitle = QStringLiteral("Stress concentration zones");
 
 inline const QString DefaultReportTitle = QStringLiteral("Inspection report");
 

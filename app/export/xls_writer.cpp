@@ -137,6 +137,7 @@ XlsColumns xlsColumns(const XlsSeries& series, bool labelsAllowed)
   c.label = labelsAllowed && anyLabel(series);
   c.x = series.count() > 0 && !plainSequence(series);
   c.z = series.hasZ;
+  c.note = series.hasNotes;
   return c;
 }
 
@@ -178,6 +179,8 @@ std::optional<QByteArray> xlsWorksheet(const XlsSeries& series, bool labelsAllow
       else
         biff.number(r, col++, valueAt(series.zs, r));
     }
+    if (columns.note && !series.note(r).isEmpty())
+      biff.label(r, col, xlsLabelBytes(series.note(r)));
   }
   biff.header(EofRecord, 0);
   return biff.bytes();

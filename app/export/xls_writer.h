@@ -18,10 +18,15 @@ struct XlsSeries {
   QVector<bool> nulls;  // a short list means "not null" for the rest
   QStringList labels;   // a short list means "no label" for the rest
   bool hasZ = false;
+  // A text column after the values (the linear chart's zone column): written
+  // when hasNotes, one LABEL cell per point whose text is not empty.
+  QStringList notes;
+  bool hasNotes = false;
 
   int count() const { return static_cast<int>(xs.size()); }
   bool isNull(int i) const { return i < nulls.size() && nulls[i]; }
   QString label(int i) const { return i < labels.size() ? labels[i] : QString(); }
+  QString note(int i) const { return i < notes.size() ? notes[i] : QString(); }
 };
 
 // The worksheet's rows are numbered in 16 bits: one point per row, no more.
@@ -34,7 +39,8 @@ struct XlsColumns {
   bool label = false;  // labels allowed and some point has one
   bool x = false;      // the x values are not just 0, 1, ... n - 1
   bool z = false;
-  int count() const { return int(label) + int(x) + 1 + int(z); }
+  bool note = false;
+  int count() const { return int(label) + int(x) + 1 + int(z) + int(note); }
 };
 
 XlsColumns xlsColumns(const XlsSeries& series, bool labelsAllowed);

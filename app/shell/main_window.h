@@ -483,6 +483,11 @@ class TForm1 : public QMainWindow {
   void DrawMapSeries();
   void ShowMapLeftOut();
   void DrawRecordDisplay();
+  // The zones and limits on the views (main_window_zone_views.cpp).
+  void CreateZoneSeries();
+  void DrawLinearZones();
+  void DrawCircularZones(bool record);
+  void DrawMapMarks();
 
   Prompts& m_prompts;
   Clock& m_clock;

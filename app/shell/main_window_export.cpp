@@ -3,6 +3,7 @@
 
 #include "analysis/linear_fill.h"
 #include "analysis/view_table.h"
+#include "analysis/zone_views.h"
 #include "charts/chart.h"
 #include "charts/chart_export.h"
 #include "charts/contour_chart.h"
@@ -138,7 +139,14 @@ void TForm1::BitBtn1Click()
     BitBtn9->click();
     return;
   }
-  ExportSeriesToXls(xlsSeriesOf(*LinearSeries(1)), false);
+  XlsSeries points = xlsSeriesOf(*LinearSeries(1));
+  // With limits set each count says which zone it lies in, or that it is
+  // outside the limits; without them the sheet stays as it always was.
+  if (Analysis().zones.limitsSet) {
+    points.notes = ZoneColumnTexts(points.xs, Analysis().zones);
+    points.hasNotes = true;
+  }
+  ExportSeriesToXls(points, false);
 }
 
 void TForm1::BitBtn2Click()
@@ -385,17 +393,23 @@ struct PointsState {
 // The whole file's fixed scale (0..20 mT, 0..1000 MPa), widened by tenths of it
 // to every value plotted: a stress law can put counts far beyond 1000 MPa, which
 // the fixed scale would leave off the page.
-ValueRange reportValueScale(const ChartSeries& dots, bool stressMode)
+ValueRange reportValueScale(const ChartSeries& dots, bool stressMode, const ZoneLimits& limits)
 {
   ValueRange r = LinearValueAxis(stressMode);
   const double step = (r.max - r.min) / 10;
-  for (int i = 0; i < dots.count(); ++i) {
-    const double y = dots.y(i);
-    if (!std::isfinite(y) || dots.isNull(i))
-      continue;
+  const auto widen = [&](double y) {
     r.min = std::min(r.min, std::floor(y / step) * step);
     r.max = std::max(r.max, std::ceil(y / step) * step);
+  };
+  for (int i = 0; i < dots.count(); ++i) {
+    const double y = dots.y(i);
+    if (std::isfinite(y) && !dots.isNull(i))
+      widen(y);
   }
+  // The limits' lines are on the page too.
+  for (const std::optional<double>& limit : {limits.upper, limits.lower})
+    if (limit && std::isfinite(*limit))
+      widen(*limit);
   return r;
 }
 
@@ -412,10 +426,14 @@ class WholeFileCharts {
         m_linearValues(f.Chart1->leftAxis()),
         m_radius(f.Chart2->leftAxis()),
         m_values(*f.CircularSeries(0)),
-        m_means(*f.CircularSeries(1))
+        m_means(*f.CircularSeries(1)),
+        m_flagged(*f.CircularSeries(2))
   {
     const int rows = f.grid().RowCount();
-    const ValueRange scale = reportValueScale(*f.LinearSeries(1), f.Converttostress1->isChecked());
+    const bool stress = f.Converttostress1->isChecked();
+    const ValueRange scale = reportValueScale(
+        *f.LinearSeries(1), stress,
+        f.Analysis().zones.limitsSet ? f.document().options().zones.inForce(stress) : ZoneLimits{});
     f.Chart1->bottomAxis().setRange(0, rows <= 101 ? 100 : rows - 1);
     f.Chart1->leftAxis().setRange(scale.min, scale.max);
     f.FillCircularChart();
@@ -425,6 +443,7 @@ class WholeFileCharts {
   {
     m_values.restore(*m_form.CircularSeries(0));
     m_means.restore(*m_form.CircularSeries(1));
+    m_flagged.restore(*m_form.CircularSeries(2));
     m_linearCounts.restore();
     m_linearValues.restore();
     m_radius.restore();
@@ -435,7 +454,7 @@ class WholeFileCharts {
  private:
   TForm1& m_form;
   const AxisState m_linearCounts, m_linearValues, m_radius;
-  const PointsState m_values, m_means;
+  const PointsState m_values, m_means, m_flagged;
 };
 
 namespace {
@@ -487,6 +506,9 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.trendRemoved = N33->isChecked();
   info.stressItem = stressItemOf(*this);
   info.survey = document().survey();
+  info.zones = Analysis().zones;
+  info.limits = document().options().zones.inForce(info.stressMode);
+  info.step = document().options().zones.step;
   const ReportText text = ComposeReport(info, grid(), stressLaw());
 
   const WholeFileCharts wholeFile(*this);

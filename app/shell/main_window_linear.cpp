@@ -252,6 +252,7 @@ void TForm1::CreateChartSeries()
     mean->setPointerVisible(false);
     mean->setActive(N32->isChecked());
   }
+  CreateZoneSeries();
 }
 
 ChartSeries* TForm1::LinearSeries(int index)
@@ -313,6 +314,7 @@ void TForm1::DrawLinearChart()
   toSeries(LinearSeries(DotSeries), fill.dots);
   toSeries(LinearSeries(AverageSeries), fill.average);
   Chart1->leftAxis().setRange(fill.valueAxis.min, fill.valueAxis.max);
+  DrawLinearZones();
 }
 
 void TForm1::ShowNoRecords()
@@ -363,6 +365,7 @@ void TForm1::DrawRecordDisplay()
     means->add(p.angle, p.radius);
   for (const PolarPoint& p : d.values)
     values->add(p.angle, p.radius, p.label);
+  DrawCircularZones(true);
 }
 
 void TForm1::N35Click()

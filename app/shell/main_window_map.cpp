@@ -217,6 +217,7 @@ void TForm1::DrawMapSeries()
 
   SurfaceChart* surface = Chart3->surface();
   surface->setMap(map.closedColumns(), map.closedLines(), map.closed);
+  DrawMapMarks();
   surface->setValueRange(map.surfaceAxis.min, map.surfaceAxis.max);
   surface->setValueTitle(Converttostress1->isChecked() ? QStringLiteral("S, MPa")
                                                        : QStringLiteral("Br, mT"));

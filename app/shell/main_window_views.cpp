@@ -113,6 +113,7 @@ void TForm1::DrawCircularChart()
   };
   hand(means, c.means, false);
   hand(values, c.values, true);
+  DrawCircularZones(false);
 }
 
 void TForm1::zoomRadius(TForm1& f, CircularZoom button)

@@ -172,6 +172,8 @@ void ViewRebuild::leaveMeasurementMode()
   f.ClearViews();
   m_analysis = MeasurementAnalysis();
   f.ShowMapLeftOut();
+  f.DrawLinearZones();
+  f.DrawCircularZones(false);
   f.Chart3->contour()->undoZoom();
   f.Chart3->contour()->clearContours();
   f.Chart3->surface()->clearMap();

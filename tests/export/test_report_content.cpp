@@ -122,14 +122,14 @@ void TestReportContent::reportFields_data()
   QTest::addColumn<QString>("values");
   QTest::addColumn<QString>("trendText");
   QTest::newRow("from a file, Br")
-      << QString() << false << false
-      << QStringList{"Object", "Operator", "Report date", "File", "Program", "Values", "Trend"}
+      << QString() << false << false << QStringList{"Object",  "Operator", "Report date", "File",
+                                                    "Program", "Values",   "Trend",       "Limits"}
       << "Br, mT"
       << "not removed";
   QTest::newRow("from the instrument, stress, trend removed")
       << "RZ-37m 01234" << true << true
-      << QStringList{"Object",  "Operator", "Report date", "File", "Instrument",
-                     "Program", "Values",   "Stress law",  "Trend"}
+      << QStringList{"Object",  "Operator", "Report date", "File",  "Instrument",
+                     "Program", "Values",   "Stress law",  "Trend", "Limits"}
       << "S, MPa: St3, Br(S=0) = 3,5 mT, Smax = 260 MPa, Br(Smax) = 9,1 mT"
       << "removed";
 }

@@ -1,0 +1,87 @@
+// The zones and the limits on the views: the bands, limit lines and red dots
+// of the linear chart, the red points of the circular chart and the marked
+// nodes of the maps. Everything is drawn from the analysis' findings and the
+// limits in force; nothing here looks for zones itself.
+
+#include "analysis/zone_views.h"
+#include "charts/chart.h"
+#include "common/formats.h"
+#include "shell/main_window.h"
+
+namespace {
+
+enum LinearZoneSeries { OutsideSeries = 4 };
+enum CircularZoneSeries { FlaggedSeries = 2 };
+
+const QColor UpperColor(200, 0, 0);
+const QColor LowerColor(0, 0, 200);
+
+QString limitText(const QString& name, double value, bool stress)
+{
+  return name + QStringLiteral(" %1 %2").arg(numfmt::general(value, 6),
+                                             stress ? QStringLiteral("MPa") : QStringLiteral("mT"));
+}
+
+}  // namespace
+
+void TForm1::CreateZoneSeries()
+{
+  // Red, as outside counts are red on every view; over the dots and the
+  // average line, and shown whatever "Show dots" says.
+  if (Chart1->seriesCount() == OutsideSeries) {
+    ChartSeries* outside = Chart1->addSeries(ChartSeries::Kind::Point);
+    outside->setPointer(3, QColor(230, 0, 0), QColor(120, 0, 0));
+    outside->setPointerVisible(true);
+    outside->setHoverTips(true);
+  }
+  if (Chart2->seriesCount() == FlaggedSeries) {
+    ChartSeries* flagged = Chart2->addSeries(ChartSeries::Kind::Point);
+    flagged->setPointer(3, QColor(230, 0, 0), QColor(120, 0, 0));
+    flagged->setPointerVisible(true);
+  }
+}
+
+void TForm1::DrawLinearZones()
+{
+  CreateChartSeries();
+  const ZoneFindings& findings = analysis().zones;
+  QVector<ChartBand> bands;
+  bands.reserve(findings.zones.size());
+  for (const GradientZone& z : findings.zones)
+    bands.append({double(CountNumberOfRow(z.firstRow)), double(CountNumberOfRow(z.lastRow))});
+  Chart1->setBands(std::move(bands));
+
+  QVector<ChartLevelLine> lines;
+  const MeasurementOptions& o = document().options();
+  const ZoneLimits& limits = o.zones.inForce(o.stress);
+  if (findings.limitsSet && limits.upper)
+    lines.append({*limits.upper, limitText(QStringLiteral("Upper limit"), *limits.upper, o.stress),
+                  UpperColor});
+  if (findings.limitsSet && limits.lower)
+    lines.append({*limits.lower, limitText(QStringLiteral("Lower limit"), *limits.lower, o.stress),
+                  LowerColor});
+  Chart1->setLevelLines(std::move(lines));
+
+  const SeriesPoints outside = OutsidePoints(findings);
+  Chart1->series(OutsideSeries)->setPoints(outside.x, outside.y, outside.null);
+}
+
+void TForm1::DrawCircularZones(bool record)
+{
+  CreateChartSeries();
+  const QVector<PolarPoint> points = FlaggedCircularPoints(analysis(), record);
+  QVector<double> angles(points.size());
+  QVector<double> radii(points.size());
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    angles[i] = points[i].angle;
+    radii[i] = points[i].radius;
+  }
+  Chart2->series(FlaggedSeries)->setPoints(std::move(angles), std::move(radii));
+}
+
+void TForm1::DrawMapMarks()
+{
+  const MeasurementAnalysis& a = analysis();
+  Chart3->contour()->setMarks(a.map.closedColumns(), a.mapMarks);
+  Chart3->surface()->setMarks(a.mapMarks);
+}
