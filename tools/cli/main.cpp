@@ -2,6 +2,7 @@
 // circular chart and the map of measurement files, for scripts and batch work.
 
 #include "cli_commands.h"
+#include "cli_compare.h"
 #include "cli_edit.h"
 #include "cli_export.h"
 #include "cli_options.h"
@@ -37,17 +38,24 @@ int main(int argc, char* argv[])
     err.flush();
     return surveyed;
   }
+  if (isCliCompareCommand(app.arguments().mid(1))) {
+    const int compared = runCliCompare(app.arguments().mid(2), out, err);
+    out.flush();
+    err.flush();
+    return compared;
+  }
   if (isCliTableCommand(app.arguments().mid(1)))
     return runCliTable(app.arguments().mid(2), out, err);
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
     err << "rz37m-tool: " << error << "\n\n"
-        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << exportUsage();
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliCompareUsage()
+        << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << cliSurveyUsage() << cliTableUsage() << exportUsage();
+    out << cliSurveyUsage() << cliTableUsage() << cliCompareUsage() << exportUsage();
   out.flush();
   err.flush();
   return status;
