@@ -206,7 +206,7 @@ void MeasurementDocument::setOption(MeasurementOptions options, bool dropMarks)
   const bool same = o.removeTrend == options.removeTrend && o.stress == options.stress &&
                     sameLaw(o.law, options.law) && o.transpose == options.transpose &&
                     o.arrangeByRecord == options.arrangeByRecord && o.view == options.view &&
-                    o.grid == options.grid;
+                    o.grid == options.grid && o.zones == options.zones;
   if (same)
     return;
   const bool newView = o.view != options.view;

@@ -70,6 +70,7 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   connectMapHandlers();
   CreateExportControls();
   CreateSurveyControls();
+  CreateComparisonControls();
   ConnectFileExchange();
   connectDocument();
   NameControls();

@@ -131,5 +131,8 @@ class TPanel;
   X(QAction, Inspectionreport1) \
   X(QAction, Surveydetails1) \
   X(QMenu, Recentfiles1) \
-  X(QAction, Removemissing1)
+  X(QAction, Removemissing1) \
+  X(QAction, Comparewith1) \
+  X(QAction, Endcomparison1) \
+  X(QLabel, ComparisonLabel)
 // clang-format on

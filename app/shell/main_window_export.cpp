@@ -23,6 +23,7 @@
 #include "shell/plain_tool_tip.h"
 #include "shell/report_dialog.h"
 #include "shell/stress_db_window.h"
+#include "shell/view_rebuild.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -457,7 +458,7 @@ void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)
   // The stress item's name is the user's own text.
   Label2->setToolTip(plainToolTip(
       StatisticsToolTip(SummariseRows(grid(), firstRow, lastRow, stress, stressLaw()), stress) +
-      SurveyToolTip(document().survey())));
+      SurveyToolTip(document().survey()) + rebuild().comparison().toolTipText()));
 }
 
 void TForm1::RefreshStatisticsToolTip()
