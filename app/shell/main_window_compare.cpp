@@ -11,16 +11,64 @@
 #include "shell/view_rebuild.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
 const QString CompareCaption = QStringLiteral("Compare with");
 const QString NothingChanged = QStringLiteral("Nothing was changed.");
+
+// The comparison's line at the right of the status bar: at most three fifths
+// of the bar, so that the messages of other commands keep the rest, and cut
+// short with "..." where it is longer (its tip gives it whole).
+class ComparisonLine : public QLabel {
+ public:
+  explicit ComparisonLine(QWidget* bar) : QLabel(bar)
+  {
+    // The export buttons of the linear view lie over the bar's right end.
+    setContentsMargins(0, 0, 68, 0);
+    bar->installEventFilter(this);
+  }
+
+  void setLine(const QString& line)
+  {
+    m_line = line;
+    setToolTip(line);
+    updateGeometry();
+    fit();
+  }
+
+  QSize sizeHint() const override
+  {
+    const QMargins m = contentsMargins();
+    const int wanted = fontMetrics().horizontalAdvance(m_line) + m.left() + m.right() + 4;
+    return {std::min(wanted, parentWidget()->width() * 3 / 5), QLabel::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override
+  {
+    QLabel::resizeEvent(event);
+    fit();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+      updateGeometry();
+    return QLabel::eventFilter(watched, event);
+  }
+
+ private:
+  void fit() { setText(fontMetrics().elidedText(m_line, Qt::ElideRight, contentsRect().width())); }
+  QString m_line;
+};
 
 }  // namespace
 
@@ -33,9 +81,8 @@ void TForm1::CreateComparisonControls()
   Endcomparison1->setEnabled(false);
   // At the right end of the status bar, so that the messages of other
   // commands do not take the comparison's place.
-  ComparisonLabel = new QLabel(StatusBar1);
-  ComparisonLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  StatusBar1->addPermanentWidget(ComparisonLabel, 1);
+  ComparisonLabel = new ComparisonLine(StatusBar1);
+  StatusBar1->addPermanentWidget(ComparisonLabel);
   ComparisonLabel->hide();
   connect(Comparewith1, &QAction::triggered, this, &TForm1::Comparewith1Click);
   connect(Endcomparison1, &QAction::triggered, this, &TForm1::Endcomparison1Click);
@@ -75,9 +122,8 @@ void TForm1::Comparewith1Click()
   state.start(*path, std::move(*rows), std::move(survey));
   rebuild().updateComparison();
   StatusBar1->showMessage(
-      note.isEmpty()
-          ? QStringLiteral("Comparing with %1").arg(QDir::toNativeSeparators(*path))
-          : QStringLiteral("Comparing with %1    %2").arg(QDir::toNativeSeparators(*path), note));
+      note.isEmpty() ? QStringLiteral("Comparing with %1").arg(state.baseName())
+                     : QStringLiteral("Comparing with %1    %2").arg(state.baseName(), note));
 }
 
 void TForm1::Endcomparison1Click()
@@ -95,8 +141,7 @@ void TForm1::ShowComparison()
 {
   const ComparisonState& state = rebuild().comparison();
   Endcomparison1->setEnabled(state.active());
-  ComparisonLabel->setText(state.statusText());
-  ComparisonLabel->setToolTip(state.statusText());
+  static_cast<ComparisonLine*>(ComparisonLabel)->setLine(state.statusText());
   ComparisonLabel->setVisible(state.active());
   if (document().hasMeasurements())
     RefreshStatisticsToolTip();

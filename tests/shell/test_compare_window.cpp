@@ -86,11 +86,15 @@ void TestCompareWindow::comparesWhileTheCurrentFileStaysTheDocument()
 
   compareWith(path("base.csv"));
   QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
-  QCOMPARE(f().ComparisonLabel->text(),
+  QCOMPARE(f().ComparisonLabel->toolTip(),
            QStringLiteral("Compared with base.csv (measured 01.06.2026): 3 pairs, 2 unpaired, "
                           "mean change 0,19 mT, largest 0,57 mT at record 1, count 1"));
   QVERIFY(f().ComparisonLabel->isVisible());
   QVERIFY(f().Endcomparison1->isEnabled());
+  // The line leaves the left of the bar to the messages of other commands.
+  QVERIFY(f().StatusBar1->currentMessage().startsWith(QStringLiteral("Comparing with")));
+  QTRY_VERIFY(f().ComparisonLabel->x() >= f().StatusBar1->width() * 2 / 5 - 8);
+  QVERIFY(f().ComparisonLabel->text().startsWith(QStringLiteral("Compared")));
   const QString tip = f().Label2->toolTip();
   QVERIFY2(tip.contains(QStringLiteral("Compared with base.csv, measured 01.06.2026\n"
                                        "Pairs: 3, unpaired counts: 2\nMean change: 0,19 mT\n"
@@ -115,23 +119,23 @@ void TestCompareWindow::followsEditsAndOptionsOfTheCurrentFile()
   // In MPa: 0,57 mT at the law of the item in force.
   f().Converttostress1->trigger();
   const double slope = f().Stress().StressSlope;
-  QVERIFY2(f().ComparisonLabel->text().contains(
+  QVERIFY2(f().ComparisonLabel->toolTip().contains(
                QStringLiteral("largest %1 MPa").arg(numfmt::decimals(0.57 * slope, 1))),
-           qPrintable(f().ComparisonLabel->text()));
+           qPrintable(f().ComparisonLabel->toolTip()));
   f().Converttostress1->trigger();
   // Deleting the first count of the current file shifts its first record:
   // 06,00 07,00 now meet 05,43 06,00.
   f().StringGrid1->selectGridRows(2, 2);
   f().MenuItem17->trigger();
-  QVERIFY2(f().ComparisonLabel->text().contains(
+  QVERIFY2(f().ComparisonLabel->toolTip().contains(
                QStringLiteral("3 pairs, 1 unpaired, mean change 0,52 mT, largest 1,00 mT at "
                               "record 1, count 2")),
-           qPrintable(f().ComparisonLabel->text()));
+           qPrintable(f().ComparisonLabel->toolTip()));
   QVERIFY(f().Label2->toolTip().contains(QStringLiteral("Largest change: 1,00 mT at record 1")));
   // Undo brings the first comparison back.
   f().Undo1->trigger();
-  QVERIFY2(f().ComparisonLabel->text().contains(QStringLiteral("largest 0,57 mT")),
-           qPrintable(f().ComparisonLabel->text()));
+  QVERIFY2(f().ComparisonLabel->toolTip().contains(QStringLiteral("largest 0,57 mT")),
+           qPrintable(f().ComparisonLabel->toolTip()));
 }
 
 void TestCompareWindow::changeLimitCountsThePairsOverIt()
@@ -141,8 +145,8 @@ void TestCompareWindow::changeLimitCountsThePairsOverIt()
   o.zones.mT.change = 0.57;  // 6,00 - 5,43 agrees with it to 9 digits
   f().document().setOptions(o);
   compareWith(path("base.csv"));
-  QVERIFY2(f().ComparisonLabel->text().endsWith(QStringLiteral(", 1 over the change limit")),
-           qPrintable(f().ComparisonLabel->text()));
+  QVERIFY2(f().ComparisonLabel->toolTip().endsWith(QStringLiteral(", 1 over the change limit")),
+           qPrintable(f().ComparisonLabel->toolTip()));
   QVERIFY(f().Label2->toolTip().contains(QStringLiteral("Changes of 0,57 mT or more: 1")));
 }
 
@@ -161,7 +165,7 @@ void TestCompareWindow::baseThatCannotBeRead()
   m_window.load(Current);
   if (comparing)
     compareWith(path("base.csv"));
-  const QString shown = f().ComparisonLabel->text();
+  const QString shown = f().ComparisonLabel->toolTip();
   putFile(path("bad.csv"), countLine(1, "05,43") + "not a count\r\n");
   compareWith(path("bad.csv"));
   QCOMPARE(m_prompts->messages.size(), 1);
@@ -171,7 +175,7 @@ void TestCompareWindow::baseThatCannotBeRead()
            qPrintable(m));
   QCOMPARE(f().Endcomparison1->isEnabled(), comparing);
   QCOMPARE(f().ComparisonLabel->isVisible(), comparing);
-  QCOMPARE(f().ComparisonLabel->text(), shown);
+  QCOMPARE(f().ComparisonLabel->toolTip(), shown);
   QVERIFY(!f().document().changed());
 }
 
@@ -212,9 +216,9 @@ void TestCompareWindow::realDialogChoosesTheBase()
   });
   real.Comparewith1->trigger();
   QCOMPARE(folder, QDir(path("Data")).absolutePath());
-  QVERIFY2(real.ComparisonLabel->text().startsWith(
+  QVERIFY2(real.ComparisonLabel->toolTip().startsWith(
                QStringLiteral("Compared with base.csv (measured 01.06.2026): 3 pairs")),
-           qPrintable(real.ComparisonLabel->text()));
+           qPrintable(real.ComparisonLabel->toolTip()));
   QVERIFY(real.Endcomparison1->isEnabled());
 }
 
