@@ -45,6 +45,7 @@ class TestCompareWindow : public QObject {
   void comparesWhileTheCurrentFileStaysTheDocument();
   void followsEditsAndOptionsOfTheCurrentFile();
   void changeLimitCountsThePairsOverIt();
+  void anotherFileOpenedIsComparedWithTheSameBase();
   void baseThatCannotBeRead_data();
   void baseThatCannotBeRead();
   void nothingToCompareWithoutMeasurements();
@@ -148,6 +149,22 @@ void TestCompareWindow::changeLimitCountsThePairsOverIt()
   QVERIFY2(f().ComparisonLabel->toolTip().endsWith(QStringLiteral(", 1 over the change limit")),
            qPrintable(f().ComparisonLabel->toolTip()));
   QVERIFY(f().Label2->toolTip().contains(QStringLiteral("Changes of 0,57 mT or more: 1")));
+}
+
+void TestCompareWindow::anotherFileOpenedIsComparedWithTheSameBase()
+{
+  m_window.load(Current);
+  putFile(path("plain.csv"), Base);  // no survey record beside it
+  compareWith(path("plain.csv"));
+  QVERIFY2(f().ComparisonLabel->toolTip().startsWith(
+               QStringLiteral("Compared with plain.csv (date measured not recorded): 3 pairs")),
+           qPrintable(f().ComparisonLabel->toolTip()));
+  f().openFile(path("base.csv"));
+  QVERIFY2(f().ComparisonLabel->toolTip().startsWith(
+               QStringLiteral("Compared with plain.csv (date measured not recorded): 4 pairs, "
+                              "0 unpaired, mean change 0,00 mT")),
+           qPrintable(f().ComparisonLabel->toolTip()));
+  QCOMPARE(f().document().origin().path, path("base.csv"));
 }
 
 void TestCompareWindow::baseThatCannotBeRead_data()
