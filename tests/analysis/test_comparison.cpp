@@ -75,6 +75,9 @@ void TestComparison::compare_data()
   QTest::newRow("a record the base lacks, counted as the navigator counts records")
       << QStringList{"01,00", "", "", "03,00"} << QStringList{"01,00", "", "02,00", "", "04,00"}
       << false << false << none << QStringList{"1;1;2;0", "3;5;5;1"} << 1 << 0.5 << "1;3;5" << 0;
+  QTest::newRow("a count that is no number holds its place; its partner is unpaired")
+      << QStringList{"01,00", "x", "03,00"} << QStringList{"01,00", "02,00", "03,50"} << false
+      << false << none << QStringList{"1;1;2;0", "1;3;4;0.5"} << 1 << 0.25 << "0.5;1;3" << 0;
   QTest::newRow("no pair: mean 0, no largest")
       << QStringList{} << QStringList{"01,00", "02,00"} << false << false << 0.5 << QStringList{}
       << 2 << 0.0 << "none" << 0;
