@@ -71,6 +71,7 @@ TForm1::TForm1(MeasurementDocument& document, Prompts& prompts, Clock& clock, QW
   CreateExportControls();
   CreateSurveyControls();
   CreateZoneControls();
+  CreateComparisonControls();
   ConnectFileExchange();
   connectDocument();
   NameControls();

@@ -341,6 +341,9 @@ class TForm1 : public QMainWindow {
   QAction* Surveydetails1 = nullptr;     // File > "Survey details..."
   QMenu* Recentfiles1 = nullptr;         // File > "Recent files"
   QAction* Removemissing1 = nullptr;
+  QAction* Comparewith1 = nullptr;    // File > "Compare with..."
+  QAction* Endcomparison1 = nullptr;  // File > "End comparison"
+  QLabel* ComparisonLabel = nullptr;  // the comparison's line in the status bar
 
  public:
   void BitBtn1Click();
@@ -402,6 +405,13 @@ class TForm1 : public QMainWindow {
   void RecentFileClick(const QString& path);
   void Removemissing1Click();  // File > Recent files > "Remove the files that no longer exist"
   void RememberRecentFile(const QString& path);
+  // File > "Compare with..." and "End comparison" (main_window_compare.cpp):
+  // an earlier survey read aside; its figures in the status bar's
+  // ComparisonLabel and the statistics tip.
+  void CreateComparisonControls();
+  void Comparewith1Click();
+  void Endcomparison1Click();
+  void ShowComparison();
   // Only the program the user runs keeps the list: the tools that draw with
   // these windows, and tests, open files that are nobody's recent ones.
   void KeepRecentFiles() { m_keepsRecentFiles = true; }

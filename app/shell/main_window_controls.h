@@ -135,5 +135,8 @@ class TPanel;
   X(QMenu, Recentfiles1) \
   X(QAction, Removemissing1) \
   X(QAction, Limitsandzones1) \
-  X(QAction, Zones1)
+  X(QAction, Zones1) \
+  X(QAction, Comparewith1) \
+  X(QAction, Endcomparison1) \
+  X(QLabel, ComparisonLabel)
 // clang-format on

@@ -24,6 +24,7 @@
 #include "shell/plain_tool_tip.h"
 #include "shell/report_dialog.h"
 #include "shell/stress_db_window.h"
+#include "shell/view_rebuild.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -483,7 +484,8 @@ void TForm1::ComposeStatisticsToolTip()
   // The verdict is the whole file's, whatever range the figures cover. The
   // stress item's name is the user's own text.
   Label2->setToolTip(plainToolTip(m_statisticsTip + u'\n' + ZoneVerdictText(analysis().zones) +
-                                  SurveyToolTip(document().survey())));
+                                  SurveyToolTip(document().survey()) +
+                                  rebuild().comparison().toolTipText()));
 }
 
 void TForm1::RefreshStatisticsToolTip()

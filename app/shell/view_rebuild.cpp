@@ -21,6 +21,9 @@ void TForm1::Analyse(AnalysisRequest request)
 {
   request.record = ScrollBar7->value();
   UpdateAnalysis(analysis(), grid(), measurementOptions(), request);
+  // The limits come with the zones; the values with the linear chart.
+  if (request.parts & (LinearPart | ZonesPart))
+    m_rebuild->updateComparison();
   if (request.parts & (LinearPart | ZonesPart))
     ZonesAnalysed();
 }
@@ -181,6 +184,17 @@ void ViewRebuild::leaveMeasurementMode()
   f.Label2->setToolTip(QString());
   f.StatusBar1->clearMessage();
   f.document().showFileList();
+  // The measurements compared have left with the rest.
+  m_comparison.end();
+  f.ShowComparison();
+}
+
+void ViewRebuild::updateComparison()
+{
+  if (!m_comparison.active())
+    return;
+  m_comparison.update(m_form.grid(), m_analysis.linear.line, m_form.document().options());
+  m_form.ShowComparison();
 }
 
 void ViewRebuild::formClosing()

@@ -5,6 +5,7 @@
 // order themselves.
 
 #include "analysis/measurement_analysis.h"
+#include "shell/comparison_state.h"
 
 #include <QString>
 
@@ -16,6 +17,10 @@ class ViewRebuild {
 
   // What the views show, as last computed: the charts draw it.
   MeasurementAnalysis& analysis() { return m_analysis; }
+  // The earlier survey compared with, and the comparison as last computed.
+  ComparisonState& comparison() { return m_comparison; }
+  // The comparison recomputed from the linear chart's values and shown.
+  void updateComparison();
 
   // After a loader has filled the grid: statistics, charts, map, navigator.
   void enterMeasurementMode(const QString& statusText, bool fromFile);
@@ -48,4 +53,5 @@ class ViewRebuild {
   void drawCharts();
   TForm1& m_form;
   MeasurementAnalysis m_analysis;
+  ComparisonState m_comparison;
 };

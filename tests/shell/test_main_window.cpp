@@ -72,9 +72,10 @@ class TestMainWindow : public QObject {
     QCOMPARE(m_form->window().windowTitle(), QStringLiteral("RZ-37m connect"));
     QCOMPARE(captionsOf(m_form->window().menuBar()->actions()),
              (QStringList{"File", "Edit", "View", "Linear", "3D", "Math", "Help"}));
-    QCOMPARE(captionsOf(m_form->MainFile->actions()),
-             (QStringList{"Receive data", "Open file", "Save...", "Recent files",
-                          "Survey details...", "Inspection report...", "Exit"}));
+    QCOMPARE(
+        captionsOf(m_form->MainFile->actions()),
+        (QStringList{"Receive data", "Open file", "Save...", "Recent files", "Survey details...",
+                     "Compare with...", "End comparison", "Inspection report...", "Exit"}));
     QCOMPARE(captionsOf(m_form->N13->actions()), (QStringList{"All data", "Only visible data"}));
     QCOMPARE(captionsOf(m_form->MainEdit->actions()), (QStringList{"Undo", "Redo"}));
     QCOMPARE(captionsOf(m_form->ViewGroup->actions()),

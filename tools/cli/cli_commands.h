@@ -25,6 +25,10 @@ struct ToolInputs {
 // one line on err.
 bool LoadToolInputs(const CliOptions& options, ToolInputs& inputs, QTextStream& err);
 
+// A number as the commands print it: the shortest text that reads back as the
+// same double, with the decimal comma.
+QString ToolNumber(double v);
+
 // The options of a tool command as the window would hold them: a map of
 // `lines` x `columns` is the custom map view of that size.
 struct ToolChoices {

@@ -2,6 +2,7 @@
 // circular chart and the map of measurement files, for scripts and batch work.
 
 #include "cli_commands.h"
+#include "cli_compare.h"
 #include "cli_edit.h"
 #include "cli_export.h"
 #include "cli_options.h"
@@ -38,6 +39,12 @@ int main(int argc, char* argv[])
     err.flush();
     return surveyed;
   }
+  if (isCliCompareCommand(app.arguments().mid(1))) {
+    const int compared = runCliCompare(app.arguments().mid(2), out, err);
+    out.flush();
+    err.flush();
+    return compared;
+  }
   if (isCliTableCommand(app.arguments().mid(1)))
     return runCliTable(app.arguments().mid(2), out, err);
   if (isCliZonesCommand(app.arguments().mid(1)))
@@ -45,13 +52,13 @@ int main(int argc, char* argv[])
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
     err << "rz37m-tool: " << error << "\n\n"
-        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliZonesUsage()
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << cliCompareUsage()
         << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << exportUsage();
+    out << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << cliCompareUsage() << exportUsage();
   out.flush();
   err.flush();
   return status;
