@@ -210,11 +210,6 @@ MeasurementAnalysis AnalyseForTool(const MeasurementGrid& grid, const ToolChoice
   return AnalyseMeasurements(grid, ToolMeasurementOptions(choices), request);
 }
 
-QString ToolNumber(double v)
-{
-  return shortest(v);
-}
-
 bool LoadToolInputs(const CliOptions& options, ToolInputs& inputs, QTextStream& err)
 {
   return loadInputs(options, inputs, err);

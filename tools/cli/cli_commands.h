@@ -42,10 +42,6 @@ struct ToolChoices {
 };
 MeasurementOptions ToolMeasurementOptions(const ToolChoices& choices);
 
-// The shortest text that reads back as the same number, with the decimal
-// comma: how every command writes a number.
-QString ToolNumber(double v);
-
 // The parts of the analysis a command prints or draws.
 MeasurementAnalysis AnalyseForTool(const MeasurementGrid& grid, const ToolChoices& choices,
                                    unsigned parts, int record = 1);
