@@ -487,7 +487,8 @@ void TestMapGrid::marksFollowTheRecords()
 {
   // Record 2 jumps by 10 between its second and third counts; runs are 1 mm
   // apart along a line and 100 mm across, so only steps along line 1 reach
-  // the limit: the jump, and the closing step back to place 0.
+  // the limit: the jump, and the closing step back to place 0, which marks
+  // place 0 too (the closing node is the count of place 0).
   const QStringList cells = numbered({0, 0, 0, 0, -1, 0, 0, 10, 10, -1, 0, 0, 0, 0});
   const MapSeries map = byRecord(cells, 4, 3, true);
   const QVector<bool> marks = MapGradientMarks(map, true, 1.0, 100.0, 5.0);
@@ -496,7 +497,7 @@ void TestMapGrid::marksFollowTheRecords()
     for (int x = 0; x < map.closedColumns(); ++x)
       if (marks[z * map.closedColumns() + x])
         marked << QStringLiteral("%1,%2").arg(x).arg(z);
-  QCOMPARE(marked, (QStringList{"1,1", "2,1", "3,1", "4,1"}));
+  QCOMPARE(marked, (QStringList{"0,1", "1,1", "2,1", "3,1", "4,1"}));
 }
 
 QTEST_APPLESS_MAIN(TestMapGrid)
