@@ -468,7 +468,8 @@ QString TForm1::mapCaption(TForm1& f, const QString& name)
          QStringLiteral(" %1 x %2")
              .arg(f.Analysis().map.size.lines)
              .arg(f.Analysis().map.size.columns) +
-         (f.N34->isChecked() ? QStringLiteral(", transposed") : QString());
+         (f.N34->isChecked() ? QStringLiteral(", transposed") : QString()) +
+         (f.Linesbyrecord1->isChecked() ? QStringLiteral(", lines by record") : QString());
 }
 
 void TForm1::UpdateStatisticsToolTip(int firstRow, int lastRow)

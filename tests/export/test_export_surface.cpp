@@ -92,16 +92,21 @@ void TestExportSurface::surfacePictures()
 void TestExportSurface::reportOfAMapViewHasItsPages_data()
 {
   QTest::addColumn<int>("view");  // 24: contour 6 x 12, 26: surface 6 x 12
-  QTest::newRow("from the contour view") << 24;
-  QTest::newRow("from the surface view") << 26;
+  QTest::addColumn<bool>("byRecord");
+  QTest::newRow("from the contour view") << 24 << false;
+  QTest::newRow("from the surface view") << 26 << false;
+  QTest::newRow("lines by record") << 24 << true;
 }
 
 void TestExportSurface::reportOfAMapViewHasItsPages()
 {
   QFETCH(int, view);
+  QFETCH(bool, byRecord);
   WindowUnderTest& f = this->f();
   QAction* item = view == 24 ? f.N24 : f.N26;
   item->trigger();  // each map page is drawn in its own view
+  if (byRecord)
+    f.Linesbyrecord1->trigger();
   m_prompts->reportPeopleAnswer = [](const ReportPeople&) { return ReportPeople{"T", "O", "P"}; };
   m_prompts->saveAnswers << output("r.pdf");
   f.Inspectionreport1->trigger();
@@ -109,6 +114,13 @@ void TestExportSurface::reportOfAMapViewHasItsPages()
   const auto m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
                      .match(QString::fromLatin1(fileBytes(output("r.pdf"))));
   QCOMPARE(m.captured(1), QStringLiteral("5"));
+  // The map pages' captions say how the map was laid out.
+  const QString caption = byRecord ? "Contour plot 6 x 12, lines by record" : "Contour plot 6 x 12";
+  QString text;
+  for (int page = 1; page <= 5; ++page)
+    text += pdfText(output("r.pdf"), page);
+  QVERIFY2(text.contains(caption), qPrintable(text));
+  QCOMPARE(text.contains("lines by record"), byRecord);
   // Back in the view the user was in, and its chart on screen.
   QCOMPARE(f.checkedView(), view == 24 ? ViewKind::Contour6x12 : ViewKind::Surface6x12);
   QVERIFY(item->isChecked());

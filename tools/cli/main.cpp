@@ -52,13 +52,14 @@ int main(int argc, char* argv[])
   const auto options = parseCliOptions(app.arguments().mid(1), &error);
   if (!options) {
     err << "rz37m-tool: " << error << "\n\n"
-        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << cliCompareUsage()
-        << exportUsage();
+        << cliUsage() << cliEditUsage() << cliSurveyUsage() << cliTableUsage() << cliZonesUsage()
+        << cliCompareUsage() << exportUsage();
     return CliUsageError;
   }
   const int status = runCliCommand(*options, out, err);
   if (options->command == CliOptions::Command::Help)
-    out << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << cliCompareUsage() << exportUsage();
+    out << cliSurveyUsage() << cliTableUsage() << cliZonesUsage() << cliCompareUsage()
+        << exportUsage();
   out.flush();
   err.flush();
   return status;
