@@ -119,13 +119,19 @@ QString firstOf(const QString& preferred, const QString& fallback)
   return preferred.isEmpty() ? fallback : preferred;
 }
 
-QString limitsText(const ZoneLimits& limits, bool stressMode)
+// K's unit: per mm with a step, else per count (the survey gave no distance).
+QString gradientUnit(const ReportInfo& info)
 {
-  const QString u = unit(stressMode);
+  return unit(info.stressMode) + (info.step ? QStringLiteral("/mm") : QStringLiteral(" per count"));
+}
+
+QString limitsText(const ZoneLimits& limits, const ReportInfo& info)
+{
+  const QString u = unit(info.stressMode);
   QStringList parts;
   if (limits.gradient)
-    parts << QStringLiteral("gradient K \u2265 %1 %2/mm")
-                 .arg(numfmt::general(*limits.gradient, 6), u);
+    parts << QStringLiteral("gradient K \u2265 %1 %2")
+                 .arg(numfmt::general(*limits.gradient, 6), gradientUnit(info));
   if (limits.upper)
     parts << QStringLiteral("upper %1 %2").arg(numfmt::general(*limits.upper, 6), u);
   if (limits.lower)
@@ -140,9 +146,11 @@ void addZones(ReportText& t, const ReportInfo& info)
     t.fields.append({QStringLiteral("Limits"), ZoneVerdictText(info.zones)});
     return;
   }
-  t.fields.append({QStringLiteral("Limits"), limitsText(info.limits, info.stressMode)});
-  t.fields.append({QStringLiteral("Gradient step"),
-                   QStringLiteral("%1 mm between counts").arg(numfmt::general(info.step, 6))});
+  t.fields.append({QStringLiteral("Limits"), limitsText(info.limits, info)});
+  t.fields.append(
+      {QStringLiteral("Gradient step"),
+       info.step ? QStringLiteral("%1 mm between counts").arg(numfmt::general(*info.step, 6))
+                 : QStringLiteral("not recorded: K is the change from one count to the next")});
   t.fields.append({QStringLiteral("Verdict"), ZoneVerdictText(info.zones)});
   if (info.zones.zones.isEmpty())
     return;
@@ -151,7 +159,7 @@ void addZones(ReportText& t, const ReportInfo& info)
                   QStringLiteral("Record"),
                   QStringLiteral("First count"),
                   QStringLiteral("Last count"),
-                  QStringLiteral("K max, ") + u + QStringLiteral("/mm"),
+                  QStringLiteral("K max, ") + gradientUnit(info),
                   QStringLiteral("at count"),
                   QStringLiteral("Largest |value|, ") + u};
   for (int i = 0; i < info.zones.zones.size(); ++i) {

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // Figures of the counts of a run of grid rows, in the unit shown (mT, or MPa
 // in stress mode).
 struct RecordSummary {
@@ -79,10 +81,11 @@ struct ReportInfo {
   // above.
   SurveyRecord survey;
   // The zones of the values as the charts draw them, the limits in force (in
-  // the unit of the values) and the distance between counts they used.
+  // the unit of the values) and the distance between counts they used: none
+  // when the survey gives no step, K being then per count.
   ZoneFindings zones;
   ZoneLimits limits;
-  double step = 1.0;
+  std::optional<double> step;
 };
 
 struct ReportText {

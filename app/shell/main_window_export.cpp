@@ -2,6 +2,7 @@
 // BMP, JPEG and PDF, and File > "Inspection report...".
 
 #include "analysis/linear_fill.h"
+#include "analysis/survey_zones.h"
 #include "analysis/view_table.h"
 #include "analysis/zone_views.h"
 #include "charts/chart.h"
@@ -20,6 +21,8 @@
 #include "export/xls_writer.h"
 #include "shell/device_dialog.h"
 #include "shell/main_window.h"
+
+#include "analysis/survey_zones.h"
 #include "shell/panel.h"
 #include "shell/plain_tool_tip.h"
 #include "shell/report_dialog.h"
@@ -511,7 +514,10 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   info.survey = document().survey();
   info.zones = Analysis().zones;
   info.limits = document().options().zones.inForce(info.stressMode);
-  info.step = document().options().zones.step;
+  // A step of 1 that the survey does not give is no distance: K is per count.
+  const double step = document().options().zones.step;
+  if (step != 1.0 || ReadSurveyNumber(document().survey().value(SurveyKey::Step)))
+    info.step = step;
   const ReportText text = ComposeReport(info, grid(), stressLaw());
 
   const WholeFileCharts wholeFile(*this);

@@ -54,10 +54,11 @@ void TestReportZones::reportStatesLimitsStepVerdictAndZones_data()
   QTest::addColumn<QString>("limitsText");
   QTest::addColumn<QString>("verdict");
   QTest::addColumn<QVector<QStringList>>("zones");
+  QTest::addColumn<double>("step");  // 0: the survey gives none
 
   ZoneLimits none;
   QTest::newRow("no limits") << false << none << "No limits set"
-                             << "<none>" << QVector<QStringList>{};
+                             << "<none>" << QVector<QStringList>{} << 2.0;
   ZoneLimits gradient;
   gradient.gradient = 1.5;
   gradient.upper = 14.0;
@@ -65,22 +66,29 @@ void TestReportZones::reportStatesLimitsStepVerdictAndZones_data()
   QTest::newRow("a zone, within") << false << gradient
                                   << QString::fromUtf8("gradient K ≥ 1,5 mT/mm; upper 14 mT")
                                   << "Stress concentration zones: 1"
-                                  << QVector<QStringList>{{"1", "1", "3", "5", "2", "3", "13,00"}};
+                                  << QVector<QStringList>{{"1", "1", "3", "5", "2", "3", "13,00"}}
+                                  << 2.0;
   ZoneLimits bounds;
   bounds.upper = 12.0;
   bounds.lower = 5.05;
   QTest::newRow("outside") << false << bounds << "upper 12 mT; lower 5,05 mT"
-                           << "Outside the limits: 5 counts" << QVector<QStringList>{};
+                           << "Outside the limits: 5 counts" << QVector<QStringList>{} << 2.0;
   ZoneLimits quiet;
   quiet.gradient = 5.0;
   QTest::newRow("within") << false << quiet << "gradient K \u2265 5 mT/mm"
-                          << "Within the limits" << QVector<QStringList>{};
+                          << "Within the limits" << QVector<QStringList>{} << 2.0;
   // Stress law 0 MPa at 0 mT, 10 MPa per mT: K = 20 MPa/mm, values in MPa.
   ZoneLimits mpa;
   mpa.gradient = 20.0;
   QTest::newRow("stress mode") << true << mpa << "gradient K \u2265 20 MPa/mm"
                                << "Stress concentration zones: 1"
-                               << QVector<QStringList>{{"1", "1", "3", "5", "20", "3", "130,0"}};
+                               << QVector<QStringList>{{"1", "1", "3", "5", "20", "3", "130,0"}}
+                               << 2.0;
+  // No step in the survey: K is per count, and the report says so.
+  QTest::newRow("no step recorded")
+      << false << gradient << QString::fromUtf8("gradient K ≥ 1,5 mT per count; upper 14 mT")
+      << "Stress concentration zones: 1"
+      << QVector<QStringList>{{"1", "1", "3", "5", "4", "3", "13,00"}} << 0.0;
 }
 
 void TestReportZones::reportStatesLimitsStepVerdictAndZones()
@@ -90,6 +98,7 @@ void TestReportZones::reportStatesLimitsStepVerdictAndZones()
   QFETCH(QString, limitsText);
   QFETCH(QString, verdict);
   QFETCH(QVector<QStringList>, zones);
+  QFETCH(double, step);
   MeasurementGrid grid;
   fillGrid(grid, WeldCells);
   StressLaw law;
@@ -99,18 +108,22 @@ void TestReportZones::reportStatesLimitsStepVerdictAndZones()
   ReportInfo info;
   info.stressMode = stress;
   info.limits = limits;
-  info.step = 2.0;
-  info.zones = FindZones(grid, fill.line, info.step, limits);
+  if (step > 0)
+    info.step = step;
+  info.zones = FindZones(grid, fill.line, info.step.value_or(1.0), limits);
   const ReportText t = ComposeReport(info, grid, law);
 
   QCOMPARE(field(t, "Limits"), limitsText);
   QCOMPARE(field(t, "Verdict"), verdict);
-  QCOMPARE(field(t, "Gradient step"),
-           limits.anySet() ? QStringLiteral("2 mm between counts") : QStringLiteral("<none>"));
+  const QString stepText = step > 0 ? QStringLiteral("2 mm between counts")
+                                    : "not recorded: K is the change from one count to the next";
+  QCOMPARE(field(t, "Gradient step"), limits.anySet() ? stepText : QStringLiteral("<none>"));
   QCOMPARE(t.zoneRows, zones);
   QCOMPARE(t.zoneHeader.isEmpty(), zones.isEmpty());
   if (!zones.isEmpty())
-    QCOMPARE(t.zoneHeader[4], stress ? QStringLiteral("K max, MPa/mm") : "K max, mT/mm");
+    QCOMPARE(t.zoneHeader[4], stress     ? QStringLiteral("K max, MPa/mm")
+                              : step > 0 ? "K max, mT/mm"
+                                         : "K max, mT per count");
 }
 
 void TestReportZones::zoneColumnTexts()
