@@ -32,6 +32,7 @@ class TestToolExport : public QObject {
   void initTestCase();
   void worksheets_data();
   void worksheets();
+  void linearWorksheetTakesTheSurveysLimits();
   void failures_data();
   void failures();
   void pictures_data();
@@ -117,6 +118,27 @@ void TestToolExport::worksheets()
   QCOMPARE(sheet->rows, lastRow + 1);
   for (int c = 0; c < lastCells.size(); ++c)
     QCOMPARE(sheet->cell(lastRow, c)->number, lastCells[c]);
+}
+
+void TestToolExport::linearWorksheetTakesTheSurveysLimits()
+{
+  // Counts 1, 2 and 4 (5,43; 6,00 | 12,34): a gradient limit of 0,5 per count
+  // makes the step 1-2 a zone, the upper limit leaves count 4 outside.
+  putFile(path("zoned.csv"), fileBytes(path("two.csv")));
+  putFile(path("zoned.survey"), "[Survey]\r\nk_limit=0,5\r\nupper=10\r\n");
+  const Run r = run({"xls", "zoned.csv", "z.xls", "--chart", "linear"});
+  QCOMPARE(r.status, 0);
+  QCOMPARE(r.out, QStringLiteral("rows=3 columns=3\n"));
+  const auto sheet = readBiff(fileBytes(path("z.xls")));
+  QVERIFY(sheet);
+  const QList<QByteArray> notes{"zone 1", "zone 1", "outside"};
+  for (int row = 0; row < notes.size(); ++row) {
+    QVERIFY(sheet->cell(row, 2));
+    QCOMPARE(sheet->cell(row, 2)->label, notes[row]);
+  }
+  // Without a record the sheet is as it always was.
+  const Run plain = run({"xls", "two.csv", "l.xls", "--chart", "linear"});
+  QCOMPARE(plain.out, QStringLiteral("rows=3 columns=2\n"));
 }
 
 void TestToolExport::failures_data()

@@ -3,10 +3,14 @@
 #include "cli_commands.h"
 
 #include "analysis/stress_table.h"
+#include "analysis/survey_zones.h"
+#include "analysis/zone_views.h"
+#include "analysis/zones.h"
 #include "common/formats.h"
 #include "common/program_folder.h"
 #include "data/measurement_file.h"
 #include "data/measurement_grid.h"
+#include "data/survey_record.h"
 #include "export/export_series.h"
 #include "export/xls_writer.h"
 
@@ -193,6 +197,24 @@ bool loadGrid(const ExportCliOptions& o, MeasurementGrid& grid, StressLaw* law, 
   return true;
 }
 
+// As the window's XLS button: with limits in the file's survey record each
+// count says which zone it lies in, or that it is outside the limits.
+void addZoneColumn(const ExportCliOptions& o, const MeasurementGrid& grid, const LinearFill& fill,
+                   XlsSeries& points, QTextStream& err)
+{
+  QString note;
+  const SurveyRecord record = readSurveyRecord(surveyPathFor(o.file), &note);
+  if (!note.isEmpty())
+    err << oneLine(note) << Qt::endl;
+  const ZoneSettings zones = SurveyZoneSettings(record);
+  const ZoneFindings findings =
+      FindZones(grid, fill.line, zones.step, zones.inForce(o.stressRow > 0));
+  if (!findings.limitsSet)
+    return;
+  points.notes = ZoneColumnTexts(points.xs, findings);
+  points.hasNotes = true;
+}
+
 int runXls(const ExportCliOptions& o, QTextStream& out, QTextStream& err)
 {
   MeasurementGrid grid;
@@ -208,6 +230,7 @@ int runXls(const ExportCliOptions& o, QTextStream& out, QTextStream& err)
     case ExportCliOptions::Chart::Linear:
       points = LinearXlsSeries(a.linear);
       labels = LinearXlsLabels;
+      addZoneColumn(o, grid, a.linear, points, err);
       break;
     case ExportCliOptions::Chart::Circular:
       points = CircularXlsSeries(a.circular);
