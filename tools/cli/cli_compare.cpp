@@ -3,8 +3,8 @@
 #include "cli_commands.h"
 
 #include "analysis/comparison.h"
+#include "analysis/survey_zones.h"
 #include "analysis/zones.h"
-#include "common/formats.h"
 
 #include <optional>
 
@@ -16,60 +16,35 @@ struct CompareArgs {
   std::optional<double> changeLimit;
 };
 
-// A limit with the decimal comma, or a point as scripts often write it.
-bool readLimit(const QString& text, double* value)
-{
-  QString t = text.trimmed();
-  if (!t.contains(u','))
-    t.replace(u'.', u',');
-  return numfmt::readReal(t, value) && *value >= 0.0;
-}
-
+// `compare BASE CURRENT [options]`: --change-limit here, the rest as `linear
+// BASE [options]` reads them.
 std::optional<CompareArgs> parseCompareArgs(const QStringList& args, QString* error)
 {
   CompareArgs parsed;
-  QStringList linear{QStringLiteral("linear")};
-  QStringList files;
+  QStringList rest;
   for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QStringLiteral("--change-limit")) {
-      double limit = 0.0;
-      if (i + 1 >= args.size()) {
-        *error = QStringLiteral("--change-limit needs a value");
-        return std::nullopt;
-      }
-      if (!readLimit(args[++i], &limit)) {
-        *error = QStringLiteral("--change-limit needs a number of 0 or more, e.g. 0,5, not \"") +
-                 args[i] + u'"';
-        return std::nullopt;
-      }
-      parsed.changeLimit = limit;
+    if (args[i] != QStringLiteral("--change-limit")) {
+      rest << args[i];
       continue;
     }
-    const bool takesValue = a == QStringLiteral("--stress") || a == QStringLiteral("--db");
-    if (a.startsWith(QStringLiteral("--"))) {
-      if (!takesValue && a != QStringLiteral("--trend")) {
-        *error = QStringLiteral("unknown option ") + a;
-        return std::nullopt;
-      }
-      linear << a;
-      if (takesValue && i + 1 < args.size())
-        linear << args[++i];
-    } else {
-      files << a;
+    if (i + 1 >= args.size()) {
+      *error = QStringLiteral("--change-limit needs a value");
+      return std::nullopt;
     }
+    const auto limit = ReadSurveyNumber(args[++i]);
+    if (!limit || *limit < 0.0) {
+      *error = QStringLiteral("--change-limit needs a number of 0 or more, e.g. 0,5, not \"") +
+               args[i] + u'"';
+      return std::nullopt;
+    }
+    parsed.changeLimit = *limit;
   }
-  if (files.size() != 2) {
-    *error = files.size() < 2 ? QStringLiteral("compare needs BASE.csv and CURRENT.csv")
-                              : QStringLiteral("too many arguments");
+  const auto files =
+      parseTwoFileCommand(rest, QStringLiteral("compare needs BASE.csv and CURRENT.csv"), error);
+  if (!files)
     return std::nullopt;
-  }
-  linear.insert(1, files[0]);
-  const auto options = parseCliOptions(linear, error);
-  if (!options)
-    return std::nullopt;
-  parsed.base = *options;
-  parsed.current = files[1];
+  parsed.base = files->first;
+  parsed.current = files->second;
   return parsed;
 }
 

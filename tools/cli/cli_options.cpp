@@ -194,3 +194,35 @@ QString cliUsage()
       "Numbers are written with the decimal comma. Exit status: 0 done, 1 a file or data\n"
       "error, 2 a usage error.\n");
 }
+
+std::optional<std::pair<CliOptions, QString>> parseTwoFileCommand(const QStringList& args,
+                                                                  const QString& needsFiles,
+                                                                  QString* error)
+{
+  QStringList linear{QStringLiteral("linear")};
+  QStringList files;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool takesValue = a == QStringLiteral("--stress") || a == QStringLiteral("--db");
+    if (a.startsWith(QStringLiteral("--"))) {
+      if (!takesValue && a != QStringLiteral("--trend")) {
+        *error = QStringLiteral("unknown option ") + a;
+        return std::nullopt;
+      }
+      linear << a;
+      if (takesValue && i + 1 < args.size())
+        linear << args[++i];
+    } else {
+      files << a;
+    }
+  }
+  if (files.size() != 2) {
+    *error = files.size() < 2 ? needsFiles : QStringLiteral("too many arguments");
+    return std::nullopt;
+  }
+  linear.insert(1, files[0]);
+  const auto options = parseCliOptions(linear, error);
+  if (!options)
+    return std::nullopt;
+  return std::make_pair(*options, files[1]);
+}

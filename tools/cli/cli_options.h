@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 struct CliOptions {
   enum class Command { Help, Stats, Linear, Record, Circular, Map };
@@ -23,5 +24,13 @@ struct CliOptions {
 // Reads the arguments after the program name. On a usage error nothing is
 // returned and *error says what is wrong.
 std::optional<CliOptions> parseCliOptions(const QStringList& args, QString* error);
+
+// A command of two files and the options of `linear` (`NAME FIRST SECOND
+// [--trend] [--stress ROW] [--db PATH]`, in any order): read as `linear FIRST
+// [options]`, so that the options mean and are checked exactly as there, plus
+// SECOND. `needsFiles` is the error when fewer than two files are given.
+std::optional<std::pair<CliOptions, QString>> parseTwoFileCommand(const QStringList& args,
+                                                                  const QString& needsFiles,
+                                                                  QString* error);
 
 QString cliUsage();

@@ -5,40 +5,6 @@
 
 namespace {
 
-// `table FILE OUT [options]` is read as `linear FILE [options]` plus OUT, so
-// that --trend, --stress and --db mean and check exactly what they do there.
-std::optional<std::pair<CliOptions, QString>> parseTableArgs(const QStringList& args,
-                                                             QString* error)
-{
-  QStringList linear{QStringLiteral("linear")};
-  QStringList files;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool takesValue = a == QStringLiteral("--stress") || a == QStringLiteral("--db");
-    if (a.startsWith(QStringLiteral("--"))) {
-      if (!takesValue && a != QStringLiteral("--trend")) {
-        *error = QStringLiteral("unknown option ") + a;
-        return std::nullopt;
-      }
-      linear << a;
-      if (takesValue && i + 1 < args.size())
-        linear << args[++i];
-    } else {
-      files << a;
-    }
-  }
-  if (files.size() != 2) {
-    *error = files.size() < 2 ? QStringLiteral("table needs FILE.csv and OUT.csv")
-                              : QStringLiteral("too many arguments");
-    return std::nullopt;
-  }
-  linear.insert(1, files[0]);
-  auto options = parseCliOptions(linear, error);
-  if (!options)
-    return std::nullopt;
-  return std::make_pair(*options, files[1]);
-}
-
 }  // namespace
 
 bool isCliTableCommand(const QStringList& args)
@@ -50,7 +16,8 @@ int runCliTable(const QStringList& args, QTextStream& out, QTextStream& err)
 {
   Q_UNUSED(out);
   QString error;
-  const auto parsed = parseTableArgs(args, &error);
+  const auto parsed =
+      parseTwoFileCommand(args, QStringLiteral("table needs FILE.csv and OUT.csv"), &error);
   if (!parsed) {
     err << "rz37m-tool: " << error << "\n\n" << cliTableUsage();
     return CliUsageError;
