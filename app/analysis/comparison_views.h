@@ -5,6 +5,8 @@
 // from the comparison only; nothing here pairs counts.
 
 #include "analysis/comparison.h"
+#include "analysis/contour_trace.h"
+#include "analysis/map_grid.h"
 #include "analysis/record_display.h"
 
 #include <QVector>
@@ -32,3 +34,15 @@ QVector<PolarPoint> ChangePolarPoints(const Comparison& c, int first, int end, b
 
 // The mean change of the pairs in grid rows first..end - 1 (0 without one).
 double MeanChange(const Comparison& c, int first, int end);
+
+// The maps of the changes: each paired count's change at the current file's
+// place on the map (`options` as for the values), a hole where a count has no
+// partner; the contour lines and their labels; and, per node of the closed
+// grid, whether its pair reaches the change limit.
+struct ChangeMap {
+  MapSeries map;
+  ContourLines contours;
+  QVector<ContourLabel> labels;
+  QVector<bool> marks;
+};
+ChangeMap ComputeChangeMap(const MeasurementGrid& grid, const Comparison& c, MapOptions options);

@@ -77,12 +77,19 @@ class MapBuilder {
       readPattern();
   }
 
+  bool readRow(int row, double* value) const
+  {
+    if (m_o.givenValue)
+      return m_grid.hasBr(row) && m_o.givenValue(row, value);
+    return m_grid.brValue(row, value);
+  }
+
   // Counts and separators alike take the next place.
   void readPattern()
   {
     const int shown = std::min(m_dataCount, m_runs * m_runLength);
     for (int k = 0; k < shown; ++k)
-      m_present[k] = m_grid.brValue(k + 2, &m_values[k]);
+      m_present[k] = readRow(k + 2, &m_values[k]);
     for (int j = 0; j < m_runs; ++j) {
       m_reach[j] = std::clamp(m_dataCount - j * m_runLength, 0, m_runLength);
       m_firstRow[j] = j * m_runLength + 2;
@@ -110,7 +117,7 @@ class MapBuilder {
         ++out.pastRunEnd;
       } else {
         const qsizetype k = qsizetype{run} * m_runLength + place;
-        m_present[k] = m_grid.brValue(row, &m_values[k]);
+        m_present[k] = readRow(row, &m_values[k]);
         if (place == 0)
           m_firstRow[run] = row;
         m_reach[run] = place + 1;
@@ -134,7 +141,8 @@ class MapBuilder {
   {
     const qsizetype first = qsizetype{j} * m_runLength;
     LineTrend fit;
-    if (m_o.removeTrend)
+    const bool given = static_cast<bool>(m_o.givenValue);
+    if (m_o.removeTrend && !given)
       fit = FitMapLineTrend(m_grid, m_firstRow[j], m_values.constData() + first,
                             m_present.constData() + first, m_runLength);
     for (int i = 0; i < m_runLength; ++i) {
@@ -142,9 +150,9 @@ class MapBuilder {
       if (!m_present[k])
         continue;
       double v = m_values[k];
-      if (m_o.removeTrend)
+      if (m_o.removeTrend && !given)
         v = fit.trend.detrended(v, i + 1, fit.mean);
-      if (m_o.stressMode)
+      if (m_o.stressMode && !given)
         v = m_o.stress.ToStress(v);
       if (std::isfinite(v))
         add(j, i, v);

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 // Columns C (bottom axis, x) and lines R (depth or vertical axis, z) of a map.
 struct MapSize {
@@ -33,6 +34,10 @@ struct MapOptions {
   bool stressMode = false;   // "Convert to stress (MPa)"
   StressLaw stress;
   bool byRecord = false;  // "Lines by record": record j fills run j - 1
+  // When set, the value of a count row ready to draw (a comparison's change)
+  // in place of its Br: no trend is removed and no stress law applied, and a
+  // row without one keeps its place as a hole.
+  std::function<bool(int row, double* value)> givenValue;
 };
 
 // One point of the contour and surface series: column x, line z, value y (mT,

@@ -507,6 +507,7 @@ class TForm1 : public QMainWindow {
   void DrawMapMarks();
   void CreateComparisonSeries();
   void DrawLinearComparison();
+  void DrawChangeMap();
   void DrawRecordChange(int first, int end);
   void DrawCircularChange(int first, int end);
   QVector<PolarPoint> OverLimitPolarPoints(int first, int end);

@@ -5,8 +5,10 @@
 // from the comparison as last computed; nothing here pairs counts.
 
 #include "analysis/comparison_views.h"
+#include "analysis/measurement_analysis.h"
 #include "charts/chart.h"
 #include "shell/main_window.h"
+#include "shell/panel.h"
 #include "shell/view_rebuild.h"
 
 #include <QAction>
@@ -152,4 +154,27 @@ QVector<PolarPoint> TForm1::OverLimitPolarPoints(int first, int end)
 SeriesPoints TForm1::OverLimitLinearPoints()
 {
   return OverLimitPoints(rebuild().comparison().result());
+}
+
+void TForm1::DrawChangeMap()
+{
+  ChangeMap& change = rebuild().comparison().changeMap();
+  change =
+      ComputeChangeMap(grid(), rebuild().comparison().result(), MapOptionsOf(document().options()));
+  const MapSeries& map = change.map;
+  QVector<QColor> colors;
+  for (const ContourLevel& level : map.levels)
+    colors.push_back(colorFromBgr(level.color));
+  Chart3->contour()->setContours(change.contours, std::move(colors), change.labels);
+  Chart3->contour()->leftAxis().setMinimum(0);
+  Chart3->contour()->setMarks(map.closedColumns(), change.marks);
+
+  SurfaceChart* surface = Chart3->surface();
+  surface->setMap(map.closedColumns(), map.closedLines(), map.closed);
+  surface->setMarks(change.marks);
+  surface->setValueRange(map.surfaceAxis.min, map.surfaceAxis.max);
+  surface->setValueTitle(document().options().stress ? QStringLiteral("\u0394S, MPa")
+                                                     : QStringLiteral("\u0394Br, mT"));
+  applySurfaceLook();
+  ShowMapLeftOut();
 }

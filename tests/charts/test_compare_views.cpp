@@ -71,6 +71,7 @@ class TestCompareViews : public QObject {
   void pairsOverTheChangeLimitAreRedInsteadOfZones();
   void circularChartShowsTheChangesAroundTheMiddleRing();
   void recordByRecordTheChangesOfTheRecordShown();
+  void mapsShowTheChangesWithHolesForCountsWithoutPartner();
   void endOfComparisonClearsEverything();
 
  private:
@@ -251,6 +252,37 @@ void TestCompareViews::recordByRecordTheChangesOfTheRecordShown()
   QVERIFY(f().Chart1->leftAxis().programMaximum() > 0.0);
   QVERIFY(f().Chart1->leftAxis().programMaximum() < 0.5);
   QCOMPARE(f().Chart1->bottomAxis().programMinimum(), 5.0);
+}
+
+void TestCompareViews::mapsShowTheChangesWithHolesForCountsWithoutPartner()
+{
+  setChangeLimit(0.5);
+  m_fx.load(Current);
+  f().viewAction(ViewKind::Contour3x12)->trigger();
+  compareWithBase();
+  f().Showchange1->trigger();
+  // Runs of three: rows 2..4 fill column 0, the separator and row 6 column 1.
+  const SurfaceChart& surface = *f().Chart3->surface();
+  QCOMPARE(surface.valueTitle(), QStringLiteral("\u0394Br, mT"));
+  compareYs({surface.valueAt(0, 0), surface.valueAt(0, 1), surface.valueAt(1, 1)},
+            {0.57, -0.50, 0.0});
+  QVERIFY(std::isnan(surface.valueAt(0, 2)));  // 07,00 has no partner
+  QVERIFY(std::isnan(surface.valueAt(1, 0)));  // the separator
+  // Over the limit: both changes of column 0 and the closing node that
+  // repeats place 0 of the column.
+  const QVector<bool>& marks = f().Chart3->contour()->marks();
+  const int columns = f().Chart3->contour()->markColumns();
+  QVector<QPoint> marked;
+  for (qsizetype i = 0; i < marks.size(); ++i)
+    if (marks[i])
+      marked << QPoint(int(i % columns), int(i / columns));
+  QCOMPARE(marked, (QVector<QPoint>{{0, 0}, {0, 1}, {0, 3}}));
+  QCOMPARE(surface.markCount(), 3);
+
+  f().Showchange1->trigger();
+  QCOMPARE(surface.valueTitle(), QStringLiteral("Br, mT"));
+  compareYs({surface.valueAt(0, 0), surface.valueAt(0, 2)}, {6.0, 7.0});
+  QCOMPARE(surface.markCount(), 0);
 }
 
 void TestCompareViews::endOfComparisonClearsEverything()
