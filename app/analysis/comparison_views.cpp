@@ -81,26 +81,25 @@ double MeanChange(const Comparison& c, int first, int end)
   return n == 0 ? 0.0 : sum / n;
 }
 
-ChangeMap ComputeChangeMap(const MeasurementGrid& grid, const Comparison& c, MapOptions options)
+ChangeMap ComputeChangeMap(const MeasurementGrid& grid, const Comparison& c,
+                           const MapOptions& options)
 {
   ChangeMap out;
-  options.givenValue = [&c](int row, double* v) {
+  out.map = ComputeMapSeries(grid, options, [&c](int row, double* v) {
     const ComparisonPair* p = c.pairAtRow(row);
     if (p)
       *v = p->delta;
     return p != nullptr;
-  };
-  out.map = ComputeMapSeries(grid, options);
+  });
   out.contours = TraceContours(out.map);
   out.labels = ContourLabels(out.map, out.contours);
   // The same layout once more with 1 for a pair over the limit: its nodes,
   // closing nodes included, are the marked ones.
-  options.givenValue = [&c](int row, double* v) {
+  const MapSeries flags = ComputeMapSeries(grid, options, [&c](int row, double* v) {
     const ComparisonPair* p = c.pairAtRow(row);
     *v = p && p->over ? 1.0 : 0.0;
     return true;
-  };
-  const MapSeries flags = ComputeMapSeries(grid, options);
+  });
   out.marks.resize(flags.closed.size());
   for (qsizetype i = 0; i < flags.closed.size(); ++i)
     out.marks[i] = flags.closed[i] == 1.0;

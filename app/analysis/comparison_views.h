@@ -45,4 +45,5 @@ struct ChangeMap {
   QVector<ContourLabel> labels;
   QVector<bool> marks;
 };
-ChangeMap ComputeChangeMap(const MeasurementGrid& grid, const Comparison& c, MapOptions options);
+ChangeMap ComputeChangeMap(const MeasurementGrid& grid, const Comparison& c,
+                           const MapOptions& options);

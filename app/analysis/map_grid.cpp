@@ -23,9 +23,11 @@ ValueRange emptyRange(bool stressMode)
 
 class MapBuilder {
  public:
-  MapBuilder(const MeasurementGrid& grid, const MapOptions& options)
+  MapBuilder(const MeasurementGrid& grid, const MapOptions& options,
+             const MapRowValue* givenValue = nullptr)
       : m_grid(grid),
         m_o(options),
+        m_given(givenValue),
         m_columns(std::max(1, options.size.columns)),
         m_lines(std::max(1, options.size.lines)),
         m_runLength(options.transpose ? m_columns : m_lines),
@@ -79,8 +81,8 @@ class MapBuilder {
 
   bool readRow(int row, double* value) const
   {
-    if (m_o.givenValue)
-      return m_grid.hasBr(row) && m_o.givenValue(row, value);
+    if (m_given)
+      return m_grid.hasBr(row) && (*m_given)(row, value);
     return m_grid.brValue(row, value);
   }
 
@@ -141,7 +143,7 @@ class MapBuilder {
   {
     const qsizetype first = qsizetype{j} * m_runLength;
     LineTrend fit;
-    const bool given = static_cast<bool>(m_o.givenValue);
+    const bool given = m_given != nullptr;
     if (m_o.removeTrend && !given)
       fit = FitMapLineTrend(m_grid, m_firstRow[j], m_values.constData() + first,
                             m_present.constData() + first, m_runLength);
@@ -196,6 +198,7 @@ class MapBuilder {
 
   const MeasurementGrid& m_grid;
   const MapOptions& m_o;
+  const MapRowValue* m_given;
   const int m_columns;
   const int m_lines;
   const int m_runLength;
@@ -233,6 +236,12 @@ MapSize MapSizeOfView(int page, int customX, int customY)
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options)
 {
   return MapBuilder(grid, options).run();
+}
+
+MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options,
+                           const MapRowValue& givenValue)
+{
+  return MapBuilder(grid, options, &givenValue).run();
 }
 
 QString MapLeftOutText(const MapSeries& map, bool transpose)

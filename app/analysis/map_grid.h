@@ -34,10 +34,6 @@ struct MapOptions {
   bool stressMode = false;   // "Convert to stress (MPa)"
   StressLaw stress;
   bool byRecord = false;  // "Lines by record": record j fills run j - 1
-  // When set, the value of a count row ready to draw (a comparison's change)
-  // in place of its Br: no trend is removed and no stress law applied, and a
-  // row without one keeps its place as a hole.
-  std::function<bool(int row, double* value)> givenValue;
 };
 
 // One point of the contour and surface series: column x, line z, value y (mT,
@@ -98,6 +94,15 @@ struct MapSeries {
 // no further than it reaches. The minimum and maximum come from the map's
 // values; a map without a value takes the range 0..20 mT (0..1000 MPa).
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options);
+
+// The value of a count row ready to draw (a comparison's change); false for a
+// row without one.
+using MapRowValue = std::function<bool(int row, double* value)>;
+// The same layout with each count row's value given in place of its Br: no
+// trend is removed and no stress law applied, and a row without a value keeps
+// its place as a hole.
+MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options,
+                           const MapRowValue& givenValue);
 
 // The status text for counts a map by record leaves out ("12 counts are not
 // shown: ..."); empty when every count is on the map.
