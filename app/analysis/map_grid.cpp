@@ -23,9 +23,11 @@ ValueRange emptyRange(bool stressMode)
 
 class MapBuilder {
  public:
-  MapBuilder(const MeasurementGrid& grid, const MapOptions& options)
+  MapBuilder(const MeasurementGrid& grid, const MapOptions& options,
+             const MapRowValue* givenValue = nullptr)
       : m_grid(grid),
         m_o(options),
+        m_given(givenValue),
         m_columns(std::max(1, options.size.columns)),
         m_lines(std::max(1, options.size.lines)),
         m_runLength(options.transpose ? m_columns : m_lines),
@@ -77,12 +79,19 @@ class MapBuilder {
       readPattern();
   }
 
+  bool readRow(int row, double* value) const
+  {
+    if (m_given)
+      return m_grid.hasBr(row) && (*m_given)(row, value);
+    return m_grid.brValue(row, value);
+  }
+
   // Counts and separators alike take the next place.
   void readPattern()
   {
     const int shown = std::min(m_dataCount, m_runs * m_runLength);
     for (int k = 0; k < shown; ++k)
-      m_present[k] = m_grid.brValue(k + 2, &m_values[k]);
+      m_present[k] = readRow(k + 2, &m_values[k]);
     for (int j = 0; j < m_runs; ++j) {
       m_reach[j] = std::clamp(m_dataCount - j * m_runLength, 0, m_runLength);
       m_firstRow[j] = j * m_runLength + 2;
@@ -110,7 +119,7 @@ class MapBuilder {
         ++out.pastRunEnd;
       } else {
         const qsizetype k = qsizetype{run} * m_runLength + place;
-        m_present[k] = m_grid.brValue(row, &m_values[k]);
+        m_present[k] = readRow(row, &m_values[k]);
         if (place == 0)
           m_firstRow[run] = row;
         m_reach[run] = place + 1;
@@ -134,7 +143,8 @@ class MapBuilder {
   {
     const qsizetype first = qsizetype{j} * m_runLength;
     LineTrend fit;
-    if (m_o.removeTrend)
+    const bool given = m_given != nullptr;
+    if (m_o.removeTrend && !given)
       fit = FitMapLineTrend(m_grid, m_firstRow[j], m_values.constData() + first,
                             m_present.constData() + first, m_runLength);
     for (int i = 0; i < m_runLength; ++i) {
@@ -142,9 +152,9 @@ class MapBuilder {
       if (!m_present[k])
         continue;
       double v = m_values[k];
-      if (m_o.removeTrend)
+      if (m_o.removeTrend && !given)
         v = fit.trend.detrended(v, i + 1, fit.mean);
-      if (m_o.stressMode)
+      if (m_o.stressMode && !given)
         v = m_o.stress.ToStress(v);
       if (std::isfinite(v))
         add(j, i, v);
@@ -188,6 +198,7 @@ class MapBuilder {
 
   const MeasurementGrid& m_grid;
   const MapOptions& m_o;
+  const MapRowValue* m_given;
   const int m_columns;
   const int m_lines;
   const int m_runLength;
@@ -225,6 +236,12 @@ MapSize MapSizeOfView(int page, int customX, int customY)
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options)
 {
   return MapBuilder(grid, options).run();
+}
+
+MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options,
+                           const MapRowValue& givenValue)
+{
+  return MapBuilder(grid, options, &givenValue).run();
 }
 
 QString MapLeftOutText(const MapSeries& map, bool transpose)

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 // Columns C (bottom axis, x) and lines R (depth or vertical axis, z) of a map.
 struct MapSize {
@@ -93,6 +94,15 @@ struct MapSeries {
 // no further than it reaches. The minimum and maximum come from the map's
 // values; a map without a value takes the range 0..20 mT (0..1000 MPa).
 MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options);
+
+// The value of a count row ready to draw (a comparison's change); false for a
+// row without one.
+using MapRowValue = std::function<bool(int row, double* value)>;
+// The same layout with each count row's value given in place of its Br: no
+// trend is removed and no stress law applied, and a row without a value keeps
+// its place as a hole.
+MapSeries ComputeMapSeries(const MeasurementGrid& grid, const MapOptions& options,
+                           const MapRowValue& givenValue);
 
 // The status text for counts a map by record leaves out ("12 counts are not
 // shown: ..."); empty when every count is on the map.

@@ -24,7 +24,9 @@ void analyseStatistics(MeasurementAnalysis& a, const MeasurementGrid& grid,
   a.statisticsLabel = StatisticsLabelText(a.statistics, options.stress, options.law);
 }
 
-MapOptions mapOptions(const MeasurementOptions& options)
+}  // namespace
+
+MapOptions MapOptionsOf(const MeasurementOptions& options)
 {
   MapOptions m;
   m.size = MapSizeOf(options);
@@ -36,10 +38,12 @@ MapOptions mapOptions(const MeasurementOptions& options)
   return m;
 }
 
+namespace {
+
 void analyseMap(MeasurementAnalysis& a, const MeasurementGrid& grid,
                 const MeasurementOptions& options)
 {
-  a.map = ComputeMapSeries(grid, mapOptions(options));
+  a.map = ComputeMapSeries(grid, MapOptionsOf(options));
   a.contours = TraceContours(a.map);
   a.contourLabels = ContourLabels(a.map, a.contours);
 }

@@ -83,6 +83,8 @@ struct MeasurementAnalysis {
 
 // The map size of the view in `options` (1 x 1 for the linear and circular views).
 MapSize MapSizeOf(const MeasurementOptions& options);
+// What the map is computed with, from the options.
+MapOptions MapOptionsOf(const MeasurementOptions& options);
 
 // Computes every part of the analysis.
 MeasurementAnalysis AnalyseMeasurements(const MeasurementGrid& grid,

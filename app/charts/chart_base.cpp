@@ -140,6 +140,18 @@ ChartSeries* Chart::addSeries(ChartSeries::Kind kind)
   return s;
 }
 
+void Chart::drawUnderOthers(ChartSeries* series)
+{
+  QCPAbstractPlottable* drawn = series ? series->plot()->plottable() : nullptr;
+  if (!drawn)
+    return;
+  const QString under = QStringLiteral("underSeries");
+  if (!m_plot->layer(under))
+    m_plot->addLayer(under, m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+  drawn->setLayer(under);
+  scheduleReplot();
+}
+
 ChartSeries* Chart::series(int index) const
 {
   if (index < 0 || index >= seriesCount())

@@ -55,6 +55,9 @@ class Chart : public QWidget {
   ChartSeries* addSeries(ChartSeries::Kind kind);
   ChartSeries* series(int index) const;  // nullptr for an index out of range
   int seriesCount() const { return static_cast<int>(m_series.size()); }
+  // Draws the series under all the others (a reference line under the data),
+  // where the chart draws it with a plottable of its own.
+  void drawUnderOthers(ChartSeries* series);
 
   void undoZoom();  // back to the axis limits last set by the program; emits undoZoomed()
   void setZoomEnabled(bool on);  // mouse-drawn rectangle zoom (left button drag)

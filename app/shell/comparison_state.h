@@ -7,6 +7,7 @@
 // read it from here, and nothing else pairs counts.
 
 #include "analysis/comparison.h"
+#include "analysis/comparison_views.h"
 #include "analysis/view_options.h"
 #include "data/measurement_grid.h"
 #include "data/survey_record.h"
@@ -39,6 +40,8 @@ class ComparisonState {
   // The base's values as its linear chart would plot them.
   const SeriesPoints& baseLine() const { return m_baseFill.line; }
   const Comparison& result() const { return m_result; }
+  // The maps of the changes as last drawn.
+  ChangeMap& changeMap() { return m_changeMap; }
   bool stressMode() const { return m_stress; }  // the unit of the result: MPa, else mT
 
   // One line for the status bar: the base, its date measured and the figures.
@@ -58,5 +61,6 @@ class ComparisonState {
   LinearFill m_baseFill;
   std::optional<LinearFillOptions> m_filledWith;
   Comparison m_result;
+  ChangeMap m_changeMap;
   bool m_stress = false;
 };

@@ -218,6 +218,7 @@ void TForm1::createMenus()
   }
   view->addSeparator();
   Zones1 = view->addAction(QStringLiteral("&Zones..."));
+  Showchange1 = addCheck(view, QStringLiteral("Show c&hange"), false);
 
   QMenu* linear = bar->addMenu(QStringLiteral("&Linear"));
   N31 = addCheck(linear, QStringLiteral("Show &dots"), true);

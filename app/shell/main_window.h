@@ -344,6 +344,7 @@ class TForm1 : public QMainWindow {
   QAction* Comparewith1 = nullptr;    // File > "Compare with..."
   QAction* Endcomparison1 = nullptr;  // File > "End comparison"
   QLabel* ComparisonLabel = nullptr;  // the comparison's line in the status bar
+  QAction* Showchange1 = nullptr;     // View > "Show change"
 
  public:
   void BitBtn1Click();
@@ -412,6 +413,12 @@ class TForm1 : public QMainWindow {
   void Comparewith1Click();
   void Endcomparison1Click();
   void ShowComparison();
+  // The comparison on the views (main_window_compare_views.cpp): the base's
+  // line under the current one, or with View > "Show change" the changes.
+  void Showchange1Click();
+  bool ShowingChange();
+  void RedrawComparisonViews();
+  void ShowLinearTitle();
   // Only the program the user runs keeps the list: the tools that draw with
   // these windows, and tests, open files that are nobody's recent ones.
   void KeepRecentFiles() { m_keepsRecentFiles = true; }
@@ -498,6 +505,13 @@ class TForm1 : public QMainWindow {
   void DrawLinearZones();
   void DrawCircularZones(bool record);
   void DrawMapMarks();
+  void CreateComparisonSeries();
+  void DrawLinearComparison();
+  void DrawChangeMap();
+  void DrawRecordChange(int first, int end);
+  void DrawCircularChange(int first, int end);
+  QVector<PolarPoint> OverLimitPolarPoints(int first, int end);
+  SeriesPoints OverLimitLinearPoints();
 
   Prompts& m_prompts;
   Clock& m_clock;

@@ -79,6 +79,8 @@ void TForm1::CreateComparisonControls()
   MainFile->insertAction(Inspectionreport1, Comparewith1);
   MainFile->insertAction(Inspectionreport1, Endcomparison1);
   Endcomparison1->setEnabled(false);
+  Showchange1->setEnabled(false);
+  connect(Showchange1, &QAction::triggered, this, &TForm1::Showchange1Click);
   // At the right end of the status bar, so that the messages of other
   // commands do not take the comparison's place.
   ComparisonLabel = new ComparisonLine(StatusBar1);
@@ -121,6 +123,7 @@ void TForm1::Comparewith1Click()
   SurveyRecord survey = readSurveyRecord(surveyPathFor(*path), &note);
   state.start(*path, std::move(*rows), std::move(survey));
   rebuild().updateComparison();
+  RedrawComparisonViews();
   StatusBar1->showMessage(
       note.isEmpty() ? QStringLiteral("Comparing with %1").arg(state.baseName())
                      : QStringLiteral("Comparing with %1    %2").arg(state.baseName(), note));
@@ -134,6 +137,7 @@ void TForm1::Endcomparison1Click()
   const QString name = state.baseName();
   state.end();
   ShowComparison();
+  RedrawComparisonViews();
   StatusBar1->showMessage(QStringLiteral("The comparison with %1 has ended").arg(name));
 }
 

@@ -138,5 +138,6 @@ class TPanel;
   X(QAction, Zones1) \
   X(QAction, Comparewith1) \
   X(QAction, Endcomparison1) \
-  X(QLabel, ComparisonLabel)
+  X(QLabel, ComparisonLabel) \
+  X(QAction, Showchange1)
 // clang-format on

@@ -210,7 +210,16 @@ void TForm1::DrawSelectionMarks()
 {
   QVector<double> xs;
   QVector<double> ys;
+  const Comparison& compared = rebuild().comparison().result();
   for (const int r : document().markedRows()) {
+    if (ShowingChange()) {
+      // On the change's dot; a count without a partner has none.
+      if (const ComparisonPair* pair = compared.pairAtRow(r)) {
+        xs << r - 1;
+        ys << pair->delta;
+      }
+      continue;
+    }
     double v = 0.0;
     grid().brValue(r, &v);
     // On the drawn dot, so the marker shows in MPa or with the trend removed too.

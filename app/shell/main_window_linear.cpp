@@ -253,6 +253,7 @@ void TForm1::CreateChartSeries()
     mean->setActive(N32->isChecked());
   }
   CreateZoneSeries();
+  CreateComparisonSeries();
 }
 
 ChartSeries* TForm1::LinearSeries(int index)
@@ -315,6 +316,7 @@ void TForm1::DrawLinearChart()
   toSeries(LinearSeries(AverageSeries), fill.average);
   Chart1->leftAxis().setRange(fill.valueAxis.min, fill.valueAxis.max);
   DrawLinearZones();
+  DrawLinearComparison();
 }
 
 void TForm1::ShowNoRecords()
@@ -365,6 +367,8 @@ void TForm1::DrawRecordDisplay()
     means->add(p.angle, p.radius);
   for (const PolarPoint& p : d.values)
     values->add(p.angle, p.radius, p.label);
+  DrawRecordChange(d.first, d.end);
+  DrawCircularChange(d.first, d.end);
   DrawCircularZones(true);
 }
 

@@ -11,6 +11,7 @@
 #include "common/prompts.h"
 #include "shell/main_window.h"
 #include "shell/panel.h"
+#include "shell/view_rebuild.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -208,6 +209,10 @@ void TForm1::BuildMapSeries()
 
 void TForm1::DrawMapSeries()
 {
+  if (ShowingChange()) {
+    DrawChangeMap();
+    return;
+  }
   const MapSeries& map = analysis().map;
   QVector<QColor> colors;
   for (const ContourLevel& level : map.levels)
@@ -240,7 +245,8 @@ void TForm1::applySurfaceLook()
 {
   SurfaceLook look;
   look.colors = {Panel5->color(), Panel15->color(), Panel6->color()};
-  look.steps = SurfacePalette(analysis().map.values, look.colors);
+  const MapSeries& map = ShowingChange() ? rebuild().comparison().changeMap().map : analysis().map;
+  look.steps = SurfacePalette(map.values, look.colors);
   look.smooth = N8->isChecked();
   look.transparencyPercent = G1->isChecked() ? TransparentPercent : 0;
   Chart3->surface()->setLook(look);

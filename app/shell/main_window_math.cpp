@@ -14,6 +14,8 @@
 namespace {
 const QString StressTitle = QStringLiteral("         S, MPa");
 const QString BrTitle = QStringLiteral("         Br, mT");
+const QString StressChangeTitle = QStringLiteral("         \u0394S, MPa");
+const QString BrChangeTitle = QStringLiteral("         \u0394Br, mT");
 }  // namespace
 
 void TForm1::N33Click()
@@ -29,12 +31,21 @@ void TForm1::Converttostress1Click()
   rebuild().afterStressOption();
 }
 
+void TForm1::ShowLinearTitle()
+{
+  const bool stress = document().options().stress;
+  if (ShowingChange())
+    Chart1->setTitleText(stress ? StressChangeTitle : BrChangeTitle);
+  else
+    Chart1->setTitleText(stress ? StressTitle : BrTitle);
+}
+
 void TForm1::ShowOptions()
 {
   const MeasurementOptions& o = document().options();
   N33->setChecked(o.removeTrend);
   Converttostress1->setChecked(o.stress);
-  Chart1->setTitleText(o.stress ? StressTitle : BrTitle);
+  ShowLinearTitle();
   N34->setChecked(o.transpose);
   Linesbyrecord1->setChecked(o.linesByRecord);
   N35->setChecked(o.arrangeByRecord);

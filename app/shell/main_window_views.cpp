@@ -113,6 +113,7 @@ void TForm1::DrawCircularChart()
   };
   hand(means, c.means, false);
   hand(values, c.values, true);
+  DrawCircularChange(2, c.shownRowCount + 2);
   DrawCircularZones(false);
 }
 

@@ -44,6 +44,15 @@ void TForm1::CreateZoneSeries()
 void TForm1::DrawLinearZones()
 {
   CreateChartSeries();
+  if (ShowingChange()) {
+    // Bands and limit lines belong to the values; the changes have their
+    // own limit, and the pairs that reach it are the red dots.
+    Chart1->setBands({});
+    Chart1->setLevelLines({});
+    const SeriesPoints over = OverLimitLinearPoints();
+    Chart1->series(OutsideSeries)->setPoints(over.x, over.y, over.null);
+    return;
+  }
   const ZoneFindings& findings = analysis().zones;
   QVector<ChartBand> bands;
   bands.reserve(findings.zones.size());
@@ -69,7 +78,12 @@ void TForm1::DrawLinearZones()
 void TForm1::DrawCircularZones(bool record)
 {
   CreateChartSeries();
-  const QVector<PolarPoint> points = FlaggedCircularPoints(analysis(), record);
+  const MeasurementAnalysis& a = analysis();
+  const bool wholeFile = !record || !a.record;
+  const QVector<PolarPoint> points = !ShowingChange() ? FlaggedCircularPoints(a, record)
+                                     : wholeFile
+                                         ? OverLimitPolarPoints(2, a.circular.shownRowCount + 2)
+                                         : OverLimitPolarPoints(a.record->first, a.record->end);
   QVector<double> angles(points.size());
   QVector<double> radii(points.size());
   for (qsizetype i = 0; i < points.size(); ++i) {

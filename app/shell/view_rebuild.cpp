@@ -187,6 +187,7 @@ void ViewRebuild::leaveMeasurementMode()
   // The measurements compared have left with the rest.
   m_comparison.end();
   f.ShowComparison();
+  f.RedrawComparisonViews();
 }
 
 void ViewRebuild::updateComparison()
