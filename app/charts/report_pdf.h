@@ -1,8 +1,8 @@
 #pragma once
 // The inspection report as an A4 PDF: the heading and statistics pages, the
 // table of stress concentration zones when there are any, the comparison with
-// an earlier survey while comparing, then one page per chart, each chart as large as the page allows (2D charts as
-// vector drawing, the 3D surface as its rendered image), every page numbered
+// an earlier survey while comparing, then one page per chart, each chart as large as the page
+// allows (2D charts as vector drawing, the 3D surface as its rendered image), every page numbered
 // "Page n of m".
 
 #include "export/report_content.h"

@@ -186,9 +186,8 @@ void addChangeTable(ReportText& t, const Comparison& c, bool stressMode)
     return;
   }
   const QString u = unit(stressMode);
-  t.changeHeader = {QStringLiteral("Record"), QStringLiteral("Count"),
-                    QStringLiteral("Base, ") + u, QStringLiteral("Current, ") + u,
-                    QStringLiteral("\u0394, ") + u};
+  t.changeHeader = {QStringLiteral("Record"), QStringLiteral("Count"), QStringLiteral("Base, ") + u,
+                    QStringLiteral("Current, ") + u, QStringLiteral("\u0394, ") + u};
   for (const ComparisonPair& p : c.pairs) {
     if (!p.over)
       continue;
@@ -197,10 +196,10 @@ void addChangeTable(ReportText& t, const Comparison& c, bool stressMode)
                          .arg(c.over - MaxChangeRows);
       return;
     }
-    t.changeRows << QStringList{QString::number(p.record),
-                                QString::number(CountNumberOfRow(p.currentRow)),
-                                ReportNumber(p.base, stressMode), ReportNumber(p.current, stressMode),
-                                ReportNumber(p.delta, stressMode)};
+    t.changeRows << QStringList{
+        QString::number(p.record), QString::number(CountNumberOfRow(p.currentRow)),
+        ReportNumber(p.base, stressMode), ReportNumber(p.current, stressMode),
+        ReportNumber(p.delta, stressMode)};
   }
 }
 
@@ -216,10 +215,11 @@ void addComparison(ReportText& t, const ReportInfo& info)
   const auto amount = [&](double v) { return ReportNumber(v, stress) + u' ' + u; };
   t.comparisonTitle = comparisonTitle(*info.comparison);
   auto& f = t.comparisonFields;
-  f.append({QStringLiteral("Change"),
-            QStringLiteral("\u0394 = current \u2212 base, in %1, each survey's values as its charts "
-                           "draw them")
-                .arg(u)});
+  f.append(
+      {QStringLiteral("Change"),
+       QStringLiteral("\u0394 = current \u2212 base, in %1, each survey's values as its charts "
+                      "draw them")
+           .arg(u)});
   f.append({QStringLiteral("Pairs"), QString::number(c.pairs.size())});
   f.append({QStringLiteral("Unpaired"),
             QStringLiteral("%1 counts of both surveys without a partner").arg(c.unpaired)});

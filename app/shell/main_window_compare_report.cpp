@@ -28,9 +28,8 @@ void TForm1::AddReportComparison(ReportInfo& info)
 
 QString TForm1::LinearReportCaption()
 {
-  return rebuild().comparison().active()
-             ? QStringLiteral("Linear chart (grey: the base survey)")
-             : QStringLiteral("Linear chart");
+  return rebuild().comparison().active() ? QStringLiteral("Linear chart (grey: the base survey)")
+                                         : QStringLiteral("Linear chart");
 }
 
 void TForm1::SetShowChange(bool on)
@@ -58,8 +57,8 @@ void TForm1::AppendChangeFigures(QVector<ReportFigure>& figures)
     return;
   // Both charts take the changes at once; the circular page follows the
   // linear one.
-  ReportFigure linear{QStringLiteral("Linear chart: change since the base survey"), Chart1,
-                      false, false, {}};
+  ReportFigure linear{
+      QStringLiteral("Linear chart: change since the base survey"), Chart1, false, false, {}};
   linear.prepare = [this] { ShowWholeFileChange(); };
   figures.append(linear);
   figures.append(

@@ -45,9 +45,9 @@ struct Surveys {
     survey.setValue(SurveyKey::Measured, measured);
     const std::optional<double> changeLimit =
         std::isnan(limit) ? std::nullopt : std::optional<double>(limit);
-    i.comparison = ReportInfo::Base{
-        QStringLiteral("base.csv"), survey,
-        CompareSurveys(base, current, {false, stress, law}, changeLimit)};
+    i.comparison =
+        ReportInfo::Base{QStringLiteral("base.csv"), survey,
+                         CompareSurveys(base, current, {false, stress, law}, changeLimit)};
     return i;
   }
 };
@@ -83,36 +83,34 @@ void TestReportCompare::comparisonSection_data()
   const QString undated = QStringLiteral("Comparison with base.csv (date measured not recorded)");
   // 6,00 - 5,43 agrees with the limit to 9 digits: it reaches it.
   QTest::newRow("limit, dated") << Base << Current << false << 0.57 << "2026-06-01T09:30:00"
-                                << dated << "0,19 mT" << "0,57 mT at record 1, count 1"
+                                << dated << "0,19 mT"
+                                << "0,57 mT at record 1, count 1"
                                 << QString::fromUtf8("|Δ| ≥ 0,57 mT; pairs reaching it: 1")
-                                << QVector<QStringList>{{"1", "1", "5,43", "6,00", "0,57"}}
-                                << "";
+                                << QVector<QStringList>{{"1", "1", "5,43", "6,00", "0,57"}} << "";
   QTest::newRow("no limit, no date")
       << Base << Current << false << none << "" << undated << "0,19 mT"
-      << "0,57 mT at record 1, count 1" << "No change limit set" << QVector<QStringList>{}
-      << "No change limit set";
+      << "0,57 mT at record 1, count 1"
+      << "No change limit set" << QVector<QStringList>{} << "No change limit set";
   // A date that is no date is not one.
-  QTest::newRow("limit none reaches") << Base << Current << false << 0.6 << "sometime" << undated
-                                      << "0,19 mT" << "0,57 mT at record 1, count 1"
-                                      << QString::fromUtf8("|Δ| ≥ 0,6 mT; pairs reaching it: 0")
-                                      << QVector<QStringList>{}
-                                      << "No pair reaches the change limit";
+  QTest::newRow("limit none reaches")
+      << Base << Current << false << 0.6 << "sometime" << undated << "0,19 mT"
+      << "0,57 mT at record 1, count 1" << QString::fromUtf8("|Δ| ≥ 0,6 mT; pairs reaching it: 0")
+      << QVector<QStringList>{} << "No pair reaches the change limit";
   // The files swapped: a loss keeps its sign.
   QTest::newRow("a loss") << Current << Base << false << 0.5 << "2026-06-01T09:30:00" << dated
-                          << "-0,19 mT" << "-0,57 mT at record 1, count 1"
+                          << "-0,19 mT"
+                          << "-0,57 mT at record 1, count 1"
                           << QString::fromUtf8("|Δ| ≥ 0,5 mT; pairs reaching it: 1")
                           << QVector<QStringList>{{"1", "1", "6,00", "5,43", "-0,57"}} << "";
-  QTest::newRow("stress mode")
-      << Base << Current << true << 5.0 << "2026-06-01T09:30:00" << dated << "1,9 MPa"
-      << "5,7 MPa at record 1, count 1"
-      << QString::fromUtf8("|Δ| ≥ 5 MPa; pairs reaching it: 1")
-      << QVector<QStringList>{{"1", "1", "54,3", "60,0", "5,7"}} << "";
+  QTest::newRow("stress mode") << Base << Current << true << 5.0 << "2026-06-01T09:30:00" << dated
+                               << "1,9 MPa"
+                               << "5,7 MPa at record 1, count 1"
+                               << QString::fromUtf8("|Δ| ≥ 5 MPa; pairs reaching it: 1")
+                               << QVector<QStringList>{{"1", "1", "54,3", "60,0", "5,7"}} << "";
   // Record 1 of the base is empty: the one count of the current file has no partner.
   QTest::newRow("no pairs") << QStringList{"", "05,00"} << QStringList{"06,00"} << false << 0.5
-                            << "" << undated
-                            << "none: no count has a partner in the base survey"
-                            << "<none>"
-                            << QString::fromUtf8("|Δ| ≥ 0,5 mT; pairs reaching it: 0")
+                            << "" << undated << "none: no count has a partner in the base survey"
+                            << "<none>" << QString::fromUtf8("|Δ| ≥ 0,5 mT; pairs reaching it: 0")
                             << QVector<QStringList>{} << "No pair reaches the change limit";
 }
 
