@@ -225,10 +225,10 @@ void addComparison(ReportText& t, const ReportInfo& info)
             QStringLiteral("%1 counts of both surveys without a partner").arg(c.unpaired)});
   if (const ComparisonPair* p = c.largestPair()) {
     f.append({QStringLiteral("Mean change"), amount(c.mean)});
-    f.append({QStringLiteral("Largest change"), QStringLiteral("%1 at record %2, count %3")
-                                                    .arg(amount(p->delta))
-                                                    .arg(p->record)
-                                                    .arg(CountNumberOfRow(p->currentRow))});
+    f.append({QStringLiteral("Largest"), QStringLiteral("%1 at record %2, count %3")
+                                             .arg(amount(p->delta))
+                                             .arg(p->record)
+                                             .arg(CountNumberOfRow(p->currentRow))});
   } else {
     f.append({QStringLiteral("Mean change"),
               QStringLiteral("none: no count has a partner in the base survey")});

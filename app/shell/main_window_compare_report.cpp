@@ -13,9 +13,28 @@
 
 #include <QAction>
 
+#include <cmath>
+
 namespace {
 
 constexpr int FirstRow = 2;  // the first count row
+
+// A label step of the 1-2-5 kind that gives about ten labels over the axis. The
+// change's fine starting step relies on a fit to the chart's size on screen,
+// which a chart never shown (the circular chart from the linear view) has not
+// had: its page would be a mass of rings.
+void setPageStep(ChartAxis& axis)
+{
+  const double wanted = (axis.maximum() - axis.minimum()) / 10;
+  if (!(wanted > 0) || !std::isfinite(wanted))
+    return;
+  const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * decade >= wanted * (1 - 1e-9)) {
+      axis.setIncrement(m * decade);
+      return;
+    }
+}
 
 }  // namespace
 
@@ -49,6 +68,8 @@ void TForm1::ShowWholeFileChange()
   Chart1->leftAxis().setRange(axis.min, axis.max);
   if (N35->isChecked())
     FillCircularChart();
+  setPageStep(Chart1->leftAxis());
+  setPageStep(Chart2->leftAxis());
 }
 
 void TForm1::AppendChangeFigures(QVector<ReportFigure>& figures)

@@ -132,7 +132,7 @@ void TestReportCompare::comparisonSection()
   QCOMPARE(field(f, "Unpaired"), QStringLiteral("%1 counts of both surveys without a partner")
                                      .arg(info.comparison->result.unpaired));
   QTEST(field(f, "Mean change"), "mean");
-  QTEST(field(f, "Largest change"), "largest");
+  QTEST(field(f, "Largest"), "largest");
   QTEST(field(f, "Change limit"), "limitText");
   QVERIFY(field(f, "Change").contains(stress ? QStringLiteral("in MPa") : "in mT"));
   QCOMPARE(t.changeRows, rows);
