@@ -405,8 +405,13 @@ void TestReportWindow::reportWhileComparing()
   QVERIFY2(change.contains(QStringLiteral("Linear chart: change since the base survey")) &&
                change.contains(QStringLiteral("\u0394Br, mT")),
            qPrintable(change));
-  QVERIFY(
-      pdfText(path, 6).contains(QStringLiteral("Circular chart: change since the base survey")));
+  const QString circular = pdfText(path, 6);
+  QVERIFY(circular.contains(QStringLiteral("Circular chart: change since the base survey")));
+  // Rings labelled a few at a time, not one every 0,02 mT (the circular chart
+  // was never on screen to fit its labels).
+  QVERIFY2(
+      circular.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() < 80,
+      qPrintable(circular));
 
   // The window shows what it showed before.
   QCOMPARE(f().Showchange1->isChecked(), showingChange);
