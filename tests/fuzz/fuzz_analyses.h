@@ -31,7 +31,7 @@ inline void runMaps(const MeasurementGrid& grid)
   for (const int page : {3, 4, 7}) {
     const MapSize size = MapSizeOfView(page, 17, 5);
     for (const bool all : {false, true}) {
-      const MapSeries map = ComputeMapSeries(grid, {size, all, all, all, TableLaws[1], all});
+      const MapSeries map = ComputeMapSeries(grid, {size, all, all, all, TableLaws[1], all, {}});
       for (const ContourLevel& level : map.levels)
         (void)ContourLevelLabel(level.upper, all);
       const QVector<PaletteStep> palette = SurfacePalette(map.values, PaletteColors{});
