@@ -79,12 +79,19 @@ double fieldHeight(const QString& value)
   return std::clamp(r.height() * 1.1 + line - metrics.lineSpacing(), line, most);
 }
 
-double fieldsHeight(const ReportText& t)
+using FieldList = QVector<QPair<QString, QString>>;
+
+double fieldListHeight(const FieldList& fields)
 {
-  double h = TitleSize * 2.2 + TextSize * 1.5;
-  for (const auto& field : t.fields)
+  double h = 0;
+  for (const auto& field : fields)
     h += fieldHeight(field.second);
   return h;
+}
+
+double fieldsHeight(const ReportText& t)
+{
+  return TitleSize * 2.2 + TextSize * 1.5 + fieldListHeight(t.fields);
 }
 
 HeadingLayout layoutHeading(const ReportText& t)
@@ -113,14 +120,9 @@ void drawFooter(QPainter& p, QPageLayout::Orientation o, int page, int pages)
              QStringLiteral("Page %1 of %2").arg(page).arg(pages));
 }
 
-double drawFields(QPainter& p, const ReportText& t, const QRectF& area)
+double drawFieldList(QPainter& p, const FieldList& fields, const QRectF& area, double y)
 {
-  double y = area.top();
-  p.setFont(font(TitleSize, true));
-  p.drawText(QRectF(area.left(), y, area.width(), TitleSize * 1.6), Qt::AlignLeft | Qt::AlignTop,
-             t.title);
-  y += TitleSize * 2.2;
-  for (const auto& [label, value] : t.fields) {
+  for (const auto& [label, value] : fields) {
     const double h = fieldHeight(value);
     p.setFont(font(TextSize, true));
     p.drawText(QRectF(area.left(), y, LabelWidth, TextSize * 1.6), Qt::AlignLeft, label);
@@ -132,7 +134,17 @@ double drawFields(QPainter& p, const ReportText& t, const QRectF& area)
     p.restore();
     y += h;
   }
-  return y + TextSize * 1.5;
+  return y;
+}
+
+double drawFields(QPainter& p, const ReportText& t, const QRectF& area)
+{
+  double y = area.top();
+  p.setFont(font(TitleSize, true));
+  p.drawText(QRectF(area.left(), y, area.width(), TitleSize * 1.6), Qt::AlignLeft | Qt::AlignTop,
+             t.title);
+  y += TitleSize * 2.2;
+  return drawFieldList(p, t.fields, area, y) + TextSize * 1.5;
 }
 
 // A table's columns in parts of its width.
@@ -143,6 +155,8 @@ using ColumnParts = QVector<double>;
 const ColumnParts StatisticsColumns = {1.0, 1.1, 1.3, 1.1, 1.3, 1.1, 1.3, 1.5};
 // The zones: numbers, then K max and the largest value, which need more room.
 const ColumnParts ZoneColumns = {0.8, 0.9, 1.1, 1.1, 1.5, 1.0, 1.8};
+// The pairs over the change limit: where, then three values.
+const ColumnParts ChangeColumns = {0.9, 0.9, 1.4, 1.4, 1.4};
 
 void drawRows(QPainter& p, const QStringList& header, const QVector<QStringList>& rows,
               const ColumnParts& parts, double top, const QRectF& area, int first, int n,
@@ -209,6 +223,73 @@ void drawZonePage(QPainter& p, const ReportText& t, int first, int n)
   drawRows(p, t.zoneHeader, t.zoneRows, ZoneColumns, top, area, first, n, false);
 }
 
+// The comparison's section on pages of its own, after the zones: its title,
+// figures and the table's title on the first, the rows of the pairs over the
+// change limit running on, the note below the last row.
+constexpr double SectionTitleSize = TextSize * 1.4;
+
+double sectionTitleHeight(const QString& title)
+{
+  QImage reference(1, 1, QImage::Format_RGB32);
+  reference.setDotsPerMeterX(qRound(Dpi / 0.0254));
+  reference.setDotsPerMeterY(qRound(Dpi / 0.0254));
+  const QFontMetricsF metrics(font(SectionTitleSize, true), &reference);
+  const QRectF r = metrics.boundingRect(
+      QRectF(0, 0, contentRect(QPageLayout::Portrait).width(), 1e6), Qt::TextWordWrap, title);
+  return r.height() + SectionTitleSize;
+}
+
+double comparisonHeadHeight(const ReportText& t)
+{
+  return sectionTitleHeight(t.comparisonTitle) + fieldListHeight(t.comparisonFields) +
+         TextSize * 1.5 + ZoneTitleHeight;
+}
+
+QVector<QPair<int, int>> comparisonPages(const ReportText& t)
+{
+  QVector<QPair<int, int>> pages;
+  if (t.comparisonTitle.isEmpty())
+    return pages;
+  const double available = contentRect(QPageLayout::Portrait).height();
+  int row = 0;
+  double top = comparisonHeadHeight(t);
+  do {
+    // Room for the header and the note.
+    const int fit = std::max(1, int((available - top) / RowHeight) - 2);
+    const int n = std::min(fit, int(t.changeRows.size()) - row);
+    pages.append({row, std::max(0, n)});
+    row += std::max(0, n);
+    top = 0;
+  } while (row < t.changeRows.size());
+  return pages;
+}
+
+void drawComparisonPage(QPainter& p, const ReportText& t, int first, int n, bool lastPage)
+{
+  const QRectF area = contentRect(QPageLayout::Portrait);
+  double top = area.top();
+  p.setPen(Qt::black);
+  if (first == 0) {
+    const double h = sectionTitleHeight(t.comparisonTitle);
+    p.setFont(font(SectionTitleSize, true));
+    p.drawText(QRectF(area.left(), top, area.width(), h), Qt::AlignLeft | Qt::TextWordWrap,
+               t.comparisonTitle);
+    top = drawFieldList(p, t.comparisonFields, area, top + h) + TextSize * 1.5;
+    p.setFont(font(TextSize * 1.2, true));
+    p.drawText(QRectF(area.left(), top, area.width(), ZoneTitleHeight), Qt::AlignLeft,
+               ChangeTableTitle);
+    top += ZoneTitleHeight;
+  }
+  if (!t.changeHeader.isEmpty()) {
+    drawRows(p, t.changeHeader, t.changeRows, ChangeColumns, top, area, first, n, false);
+    top += RowHeight * (n + 1.5);
+  }
+  if (lastPage && !t.changeNote.isEmpty()) {
+    p.setFont(font(TextSize));
+    p.drawText(QRectF(area.left(), top, area.width(), RowHeight), Qt::AlignLeft, t.changeNote);
+  }
+}
+
 QRectF fitted(const QRectF& area, double aspect)
 {
   QSizeF s(area.width(), area.width() / aspect);
@@ -257,6 +338,8 @@ void drawFigure(QCPPainter& p, const ReportFigure& f, QPageLayout::Orientation o
   p.setPen(Qt::black);
   p.drawText(QRectF(area.left(), area.top() - CaptionHeight, area.width(), 20), Qt::AlignLeft,
              f.caption);
+  if (f.prepare)
+    f.prepare();
   if (f.chart) {
     drawChart(p, *f.chart, f.square ? fitted(area, 1.0) : area, f.adjustMargins, f.onScreenLayout);
   } else {
@@ -285,7 +368,7 @@ bool fail(QString* error, const QString& path, const QString& reason)
 int ReportPageCount(const ReportText& text, int figureCount)
 {
   return int(layoutHeading(text).tableRowsPerPage.size()) + int(zonePages(text).size()) +
-         figureCount;
+         int(comparisonPages(text).size()) + figureCount;
 }
 
 QSize ReportPicturePixels(const QSize& onScreen)
@@ -333,6 +416,12 @@ bool WriteReportPdf(const QString& path, const ReportText& text,
     for (const auto& [first, n] : zones) {
       pdf.newPage();
       drawZonePage(painter, text, first, n);
+      drawFooter(painter, QPageLayout::Portrait, ++page, pages);
+    }
+    const QVector<QPair<int, int>> comparison = comparisonPages(text);
+    for (const auto& [first, n] : comparison) {
+      pdf.newPage();
+      drawComparisonPage(painter, text, first, n, first + n == text.changeRows.size());
       drawFooter(painter, QPageLayout::Portrait, ++page, pages);
     }
     for (const ReportFigure& f : figures) {

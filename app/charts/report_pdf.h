@@ -1,8 +1,8 @@
 #pragma once
 // The inspection report as an A4 PDF: the heading and statistics pages, the
-// table of stress concentration zones when there are any, then
-// one page per chart, each chart as large as the page allows (2D charts as
-// vector drawing, the 3D surface as its rendered image), every page numbered
+// table of stress concentration zones when there are any, the comparison with
+// an earlier survey while comparing, then one page per chart, each chart as large as the page
+// allows (2D charts as vector drawing, the 3D surface as its rendered image), every page numbered
 // "Page n of m".
 
 #include "export/report_content.h"
@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class Chart;
 
@@ -22,6 +24,9 @@ struct ReportFigure {
   // Drawn with the layout it has on screen, scaled to the page as a whole (the
   // contour plot, whose margins keep its grid cells square at that size).
   bool onScreenLayout = false;
+  // Run just before the figure is drawn: puts its chart into the state the
+  // figure shows (a chart drawn on two pages in two states).
+  std::function<void()> prepare = nullptr;
 };
 
 // false + *error (path and reason) when the file cannot be written or a figure
@@ -29,7 +34,8 @@ struct ReportFigure {
 bool WriteReportPdf(const QString& path, const ReportText& text,
                     const QVector<ReportFigure>& figures, QString* error = nullptr);
 
-// How many pages the report gets (heading pages, zone pages, one per figure).
+// How many pages the report gets (heading pages, zone pages, comparison
+// pages, one per figure).
 int ReportPageCount(const ReportText& text, int figureCount);
 
 // The pixel size to render a picture of `onScreen` proportions at for its page

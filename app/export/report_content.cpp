@@ -174,6 +174,81 @@ void addZones(ReportText& t, const ReportInfo& info)
   }
 }
 
+QString comparisonTitle(const ReportInfo::Base& base)
+{
+  const QString day = measuredText(base.survey);
+  return QStringLiteral("Comparison with %1 (%2)")
+      .arg(base.fileName, day.isEmpty() ? QStringLiteral("date measured not recorded")
+                                        : QStringLiteral("measured ") + day);
+}
+
+// The pairs whose change reaches the limit, as many as the report lists.
+void addChangeTable(ReportText& t, const Comparison& c, bool stressMode)
+{
+  if (!c.changeLimit) {
+    t.changeNote = QStringLiteral("No change limit set");
+    return;
+  }
+  if (c.over == 0) {
+    t.changeNote = QStringLiteral("No pair reaches the change limit");
+    return;
+  }
+  const QString u = unit(stressMode);
+  t.changeHeader = {QStringLiteral("Record"), QStringLiteral("Count"), QStringLiteral("Base, ") + u,
+                    QStringLiteral("Current, ") + u, QStringLiteral("\u0394, ") + u};
+  for (const ComparisonPair& p : c.pairs) {
+    if (!p.over)
+      continue;
+    if (t.changeRows.size() == MaxChangeRows) {
+      t.changeNote = QStringLiteral("%1 more pairs over the change limit are not listed")
+                         .arg(c.over - MaxChangeRows);
+      return;
+    }
+    t.changeRows << QStringList{
+        QString::number(p.record), QString::number(CountNumberOfRow(p.currentRow)),
+        ReportNumber(p.base, stressMode), ReportNumber(p.current, stressMode),
+        ReportNumber(p.delta, stressMode)};
+  }
+}
+
+// The comparison's section: what a change is, the figures and the pairs
+// over the change limit.
+void addComparison(ReportText& t, const ReportInfo& info)
+{
+  if (!info.comparison)
+    return;
+  const Comparison& c = info.comparison->result;
+  const bool stress = info.stressMode;
+  const QString u = unit(stress);
+  const auto amount = [&](double v) { return ReportNumber(v, stress) + u' ' + u; };
+  t.comparisonTitle = comparisonTitle(*info.comparison);
+  auto& f = t.comparisonFields;
+  f.append(
+      {QStringLiteral("Change"),
+       QStringLiteral("\u0394 = current \u2212 base, in %1, each survey's values as its charts "
+                      "draw them")
+           .arg(u)});
+  f.append({QStringLiteral("Pairs"), QString::number(c.pairs.size())});
+  f.append({QStringLiteral("Unpaired"),
+            QStringLiteral("%1 counts of both surveys without a partner").arg(c.unpaired)});
+  if (const ComparisonPair* p = c.largestPair()) {
+    f.append({QStringLiteral("Mean change"), amount(c.mean)});
+    f.append({QStringLiteral("Largest"), QStringLiteral("%1 at record %2, count %3")
+                                             .arg(amount(p->delta))
+                                             .arg(p->record)
+                                             .arg(CountNumberOfRow(p->currentRow))});
+  } else {
+    f.append({QStringLiteral("Mean change"),
+              QStringLiteral("none: no count has a partner in the base survey")});
+  }
+  f.append({QStringLiteral("Change limit"),
+            c.changeLimit ? QStringLiteral("|\u0394| \u2265 %1 %2; pairs reaching it: %3")
+                                .arg(numfmt::general(*c.changeLimit, 6), u)
+                                .arg(c.over)
+                          : QStringLiteral("No change limit set")});
+  addChangeTable(t, c, stress);
+}
+
 void addIfKnown(ReportText& t, const QString& label, const QString& value)
 {
   if (!value.isEmpty())
@@ -308,6 +383,7 @@ ReportText ComposeReport(const ReportInfo& info, const MeasurementGrid& grid,
     t.fields.append({QStringLiteral("Stress law"), lawField(stress)});
   t.fields.append({QStringLiteral("Trend"), trendField(info)});
   addZones(t, info);
+  addComparison(t, info);
 
   const QString u = unit(info.stressMode);
   t.tableHeader = {QStringLiteral("Record"),     QStringLiteral("Counts"),

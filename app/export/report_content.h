@@ -3,6 +3,7 @@
 // statistics of the whole file and of each record. The statistics label's tip
 // in the window uses the same figures.
 
+#include "analysis/comparison.h"
 #include "analysis/stress_law.h"
 #include "analysis/stress_table.h"
 #include "analysis/zones.h"
@@ -86,6 +87,15 @@ struct ReportInfo {
   ZoneFindings zones;
   ZoneLimits limits;
   std::optional<double> step;
+  // The earlier survey the data are compared with, while comparing: the base
+  // file's name, its survey record and the comparison as the window has it
+  // (in the unit of the values).
+  struct Base {
+    QString fileName;
+    SurveyRecord survey;
+    Comparison result;
+  };
+  std::optional<Base> comparison;
 };
 
 struct ReportText {
@@ -96,9 +106,21 @@ struct ReportText {
   // The stress concentration zones, one row each; empty without zones.
   QStringList zoneHeader;
   QVector<QStringList> zoneRows;
+  // While comparing: the section's title, its figures, the pairs whose change
+  // reaches the change limit and a line saying why there are none or what is
+  // left out. The title is empty without a comparison.
+  QString comparisonTitle;
+  QVector<QPair<QString, QString>> comparisonFields;
+  QStringList changeHeader;
+  QVector<QStringList> changeRows;
+  QString changeNote;
 };
 
 inline const QString ZoneTableTitle = QStringLiteral("Stress concentration zones");
+inline const QString ChangeTableTitle = QStringLiteral("Pairs over the change limit");
+// Listed at most; a report of thousands of pages helps nobody, and the rest
+// are counted in the note.
+constexpr int MaxChangeRows = 1000;
 
 inline const QString DefaultReportTitle = QStringLiteral("Inspection report");
 

@@ -30,6 +30,8 @@ struct FileEntry;
 }
 using InstrumentSessionFailure = InstrumentSession::Failure;
 struct XlsSeries;
+struct ReportInfo;
+struct ReportFigure;
 enum class PictureFormat;
 class ChartSeries;
 class Clock;
@@ -419,6 +421,13 @@ class TForm1 : public QMainWindow {
   bool ShowingChange();
   void RedrawComparisonViews();
   void ShowLinearTitle();
+  // The report while comparing (main_window_compare_report.cpp): its
+  // section's figures, the change charts after the usual figures.
+  void AddReportComparison(ReportInfo& info);
+  QString LinearReportCaption();
+  void SetShowChange(bool on);
+  void ShowWholeFileChange();
+  void AppendChangeFigures(QVector<ReportFigure>& figures);
   // Only the program the user runs keeps the list: the tools that draw with
   // these windows, and tests, open files that are nobody's recent ones.
   void KeepRecentFiles() { m_keepsRecentFiles = true; }

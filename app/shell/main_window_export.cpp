@@ -420,12 +420,14 @@ ValueRange reportValueScale(const ChartSeries& dots, bool stressMode, const Zone
 }  // namespace
 
 // The report draws the whole file, whatever the window shows ("Arrange by
-// record", a zoom): the linear chart's axes and the circular chart are set to
-// the whole file while it is written and put back as they were afterwards.
+// record", a zoom, the changes): the linear chart's axes and the circular
+// chart are set to the whole file's values while it is written and put back
+// as they were afterwards.
 class WholeFileCharts {
  public:
   explicit WholeFileCharts(TForm1& f)
       : m_form(f),
+        m_showingChange(f.Showchange1->isChecked()),
         m_linearCounts(f.Chart1->bottomAxis()),
         m_linearValues(f.Chart1->leftAxis()),
         m_radius(f.Chart2->leftAxis()),
@@ -433,6 +435,8 @@ class WholeFileCharts {
         m_means(*f.CircularSeries(1)),
         m_flagged(*f.CircularSeries(2))
   {
+    if (m_showingChange)
+      f.SetShowChange(false);
     const int rows = f.grid().RowCount();
     const bool stress = f.Converttostress1->isChecked();
     const ValueRange scale = reportValueScale(
@@ -445,6 +449,8 @@ class WholeFileCharts {
   }
   ~WholeFileCharts()
   {
+    if (m_form.Showchange1->isChecked() != m_showingChange)
+      m_form.SetShowChange(m_showingChange);
     m_values.restore(*m_form.CircularSeries(0));
     m_means.restore(*m_form.CircularSeries(1));
     m_flagged.restore(*m_form.CircularSeries(2));
@@ -457,6 +463,7 @@ class WholeFileCharts {
 
  private:
   TForm1& m_form;
+  const bool m_showingChange;
   const AxisState m_linearCounts, m_linearValues, m_radius;
   const PointsState m_values, m_means, m_flagged;
 };
@@ -518,11 +525,12 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
   const double step = document().options().zones.step;
   if (step != 1.0 || ReadSurveyNumber(document().survey().value(SurveyKey::Step)))
     info.step = step;
+  AddReportComparison(info);
   const ReportText text = ComposeReport(info, grid(), stressLaw());
 
   const WholeFileCharts wholeFile(*this);
   QVector<ReportFigure> figures;
-  figures.append({QStringLiteral("Linear chart"), Chart1, false, false, {}});
+  figures.append({LinearReportCaption(), Chart1, false, false, {}});
   figures.append({QStringLiteral("Circular chart"), Chart2, true, true, {}});
   const ViewKind shown = document().options().view;
   if (ViewInfo(checkedView()).isMap()) {
@@ -544,6 +552,7 @@ bool TForm1::WriteInspectionReport(const QString& path, const ReportPeople& peop
     figures.append(
         {mapCaption(*this, QStringLiteral("3D surface")), nullptr, false, false, surface});
   }
+  AppendChangeFigures(figures);
   const bool written = WriteReportPdf(path, text, figures, error);
   if (document().options().view != shown)
     viewAction(shown)->trigger();

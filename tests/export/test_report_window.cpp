@@ -67,6 +67,8 @@ class TestReportWindow : public QObject {
   void reportScaleHoldsEveryValue();
   void reportStatesTheOptionsAndFollowsThem_data();
   void reportStatesTheOptionsAndFollowsThem();
+  void reportWhileComparing_data();
+  void reportWhileComparing();
 
  private:
   void load(const QByteArray& lines);
@@ -338,6 +340,87 @@ void TestReportWindow::reportStatesTheOptionsAndFollowsThem()
     QVERIFY2(text.contains(t), qPrintable(t + " not in:\n" + text));
   for (const QString& t : notShown)
     QVERIFY2(!text.contains(t), qPrintable(t + " in:\n" + text));
+}
+
+void TestReportWindow::reportWhileComparing_data()
+{
+  QTest::addColumn<bool>("showingChange");  // the window's "Show change" before the report
+  QTest::newRow("values on screen") << false;
+  QTest::newRow("changes on screen") << true;
+}
+
+void TestReportWindow::reportWhileComparing()
+{
+  QFETCH(bool, showingChange);
+  // Every count of the base survey 05,00: the changes are 0,50 .. 3,50 mT, and
+  // those of the counts now at 08,50 reach the limit of 3 mT.
+  QByteArray base;
+  for (int r = 0; r < 2; ++r) {
+    if (r > 0)
+      base += QByteArray(14, ' ') + "\r\n";
+    for (int i = 0; i < 36; ++i)
+      base += countLine(i, "05,00");
+  }
+  putFile(m_dir->filePath("base.csv"), base);
+  putFile(m_dir->filePath("base.survey"), "[Survey]\r\nmeasured=2026-06-01T09:30:00\r\n");
+  load(records(2, 36));
+  MeasurementOptions o = f().document().options();
+  o.zones.mT.change = 3.0;
+  f().document().setOptions(o);
+  m_prompts->openAnswers.enqueue(m_dir->filePath("base.csv"));
+  f().Comparewith1->trigger();
+  if (showingChange)
+    f().Showchange1->trigger();
+  QCOMPARE(f().Showchange1->isChecked(), showingChange);
+  const QString title = f().Chart1->titleText();
+  const double low = f().Chart1->leftAxis().minimum();
+  const double high = f().Chart1->leftAxis().maximum();
+  const int dots = f().LinearSeries(1)->count();
+  const double firstDot = f().LinearSeries(1)->y(0);
+  const double firstRadius = f().Chart2->series(0)->y(0);
+
+  m_prompts->saveAnswers.enqueue(output("compared.pdf"));
+  f().Inspectionreport1->trigger();
+  QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->messages.join('\n')));
+  const QString path = output("compared.pdf");
+  // Heading, comparison, the two usual charts, the two change charts.
+  QCOMPARE(pdfPages(fileBytes(path)), 6);
+  const QString section = pdfText(path, 2);
+  for (const QString& t :
+       {QStringLiteral("Comparison with base.csv (measured 01.06.2026 9:30:00)"),
+        QStringLiteral("Mean change"), QStringLiteral("2,00 mT"),
+        QStringLiteral("3,50 mT at record 1, count 4"), QStringLiteral("pairs reaching it: 18"),
+        QStringLiteral("Pairs over the change limit")})
+    QVERIFY2(section.contains(t), qPrintable(t + " not in:\n" + section));
+  QVERIFY2(
+      section.contains(QRegularExpression(QStringLiteral("\\b1\\s+4\\s+5,00\\s+8,50\\s+3,50"))),
+      qPrintable(section));  // record 1, count 4: 05,00 -> 08,50
+  // The usual pages show the values, whatever the window showed.
+  const QString values = pdfText(path, 3);
+  QVERIFY2(values.contains(QStringLiteral("Linear chart (grey: the base survey)")) &&
+               values.contains(QStringLiteral("Br, mT")) &&
+               !values.contains(QStringLiteral("\u0394Br")),
+           qPrintable(values));
+  const QString change = pdfText(path, 5);
+  QVERIFY2(change.contains(QStringLiteral("Linear chart: change since the base survey")) &&
+               change.contains(QStringLiteral("\u0394Br, mT")),
+           qPrintable(change));
+  const QString circular = pdfText(path, 6);
+  QVERIFY(circular.contains(QStringLiteral("Circular chart: change since the base survey")));
+  // Rings labelled a few at a time, not one every 0,02 mT (the circular chart
+  // was never on screen to fit its labels).
+  QVERIFY2(
+      circular.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() < 80,
+      qPrintable(circular));
+
+  // The window shows what it showed before.
+  QCOMPARE(f().Showchange1->isChecked(), showingChange);
+  QCOMPARE(f().Chart1->titleText(), title);
+  QCOMPARE(f().Chart1->leftAxis().minimum(), low);
+  QCOMPARE(f().Chart1->leftAxis().maximum(), high);
+  QCOMPARE(f().LinearSeries(1)->count(), dots);
+  QCOMPARE(f().LinearSeries(1)->y(0), firstDot);
+  QCOMPARE(f().Chart2->series(0)->y(0), firstRadius);
 }
 
 QTEST_MAIN(TestReportWindow)
