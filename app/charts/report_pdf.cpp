@@ -154,7 +154,8 @@ using ColumnParts = QVector<double>;
 // alternate.
 const ColumnParts StatisticsColumns = {1.0, 1.1, 1.3, 1.1, 1.3, 1.1, 1.3, 1.5};
 // The zones: numbers, then K max and the largest value, which need more room.
-const ColumnParts ZoneColumns = {0.8, 0.9, 1.1, 1.1, 1.5, 1.0, 1.8};
+// K max is the widest heading: "K max, MPa per count".
+const ColumnParts ZoneColumns = {0.7, 0.8, 1.1, 1.1, 2.1, 0.9, 1.8};
 // The pairs over the change limit: where, then three values.
 const ColumnParts ChangeColumns = {0.9, 0.9, 1.4, 1.4, 1.4};
 
