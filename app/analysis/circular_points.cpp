@@ -42,11 +42,7 @@ CircularChart ComputeCircularChart(const MeasurementGrid& grid, const CircularOp
                                    const LinearFill& fill)
 {
   const SeriesPoints& line = fill.line;
-  const LineValueAt lineValue = [&line](int i) {
-    if (i < 0 || i >= line.count() || line.null[i])
-      return std::nan("");
-    return line.y[i];
-  };
+  const LineValueAt lineValue = [&line](int i) { return LineValueOfRow(line, i + 1); };
   return ComputeCircularChart(grid, options, lineValue, fill.currentMean);
 }
 

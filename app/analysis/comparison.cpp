@@ -36,16 +36,6 @@ RecordCounts countsByRecord(const MeasurementGrid& grid)
   return rc;
 }
 
-// NaN where the line holds no value for the row (a count whose Br text is not
-// a number is drawn as a break, so it has nothing to compare).
-double lineValue(const SeriesPoints& line, int row)
-{
-  const int i = row - 1;
-  if (i < 0 || i >= line.count() || line.null[i])
-    return std::nan("");
-  return line.y[i];
-}
-
 class Pairing {
  public:
   Pairing(const SeriesPoints& baseLine, const SeriesPoints& currentLine,
@@ -62,8 +52,8 @@ class Pairing {
     for (int i = 0; i < std::max(nb, nc); ++i) {
       const int baseRow = i < nb ? base.rows[base.first(record) + i] : 0;
       const int currentRow = i < nc ? current.rows[current.first(record) + i] : 0;
-      const double b = baseRow ? lineValue(m_baseLine, baseRow) : std::nan("");
-      const double c = currentRow ? lineValue(m_currentLine, currentRow) : std::nan("");
+      const double b = baseRow ? LineValueOfRow(m_baseLine, baseRow) : std::nan("");
+      const double c = currentRow ? LineValueOfRow(m_currentLine, currentRow) : std::nan("");
       if (std::isnan(b) || std::isnan(c))
         m_out.unpaired += !std::isnan(b) + !std::isnan(c);
       else

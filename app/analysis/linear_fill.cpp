@@ -3,6 +3,8 @@
 #include "analysis/trend.h"
 #include "common/formats.h"
 
+#include <cmath>
+
 void SeriesPoints::reserve(int n)
 {
   x.reserve(n);
@@ -22,6 +24,14 @@ void SeriesPoints::addNull(double px)
   x.append(px);
   y.append(0.0);
   null.append(true);
+}
+
+double LineValueOfRow(const SeriesPoints& line, int row)
+{
+  const int i = row - 1;
+  if (i < 0 || i >= line.count() || line.null[i])
+    return std::nan("");
+  return line.y[i];
 }
 
 ValueRange LinearValueAxis(bool stressMode)

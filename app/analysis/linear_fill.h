@@ -27,6 +27,10 @@ struct SeriesPoints {
   void addNull(double px);
 };
 
+// The value the line series `line` (point i stands for grid row i + 1) holds
+// for grid row `row`; NaN where it holds none (a separator, a break, no point).
+double LineValueOfRow(const SeriesPoints& line, int row);
+
 struct ValueRange {
   double min = 0.0;
   double max = 0.0;

@@ -52,11 +52,7 @@ void analyseMap(MeasurementAnalysis& a, const MeasurementGrid& grid,
 
 double MeasurementAnalysis::lineValue(int row) const
 {
-  const SeriesPoints& line = linear.line;
-  const int i = row - 1;
-  if (i < 0 || i >= line.count() || line.null[i])
-    return std::nan("");
-  return line.y[i];
+  return LineValueOfRow(linear.line, row);
 }
 
 double MeasurementAnalysis::currentMean() const

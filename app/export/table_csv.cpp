@@ -48,10 +48,7 @@ LinearFill lineOf(const MeasurementGrid& grid, const TableCsvOptions& o, bool st
 
 double valueAt(const LinearFill& fill, int row)
 {
-  const int i = row - 1;  // point i stands for grid row i + 1
-  if (i < 0 || i >= fill.line.count() || fill.line.null[i])
-    return std::nan("");
-  return fill.line.y[i];
+  return LineValueOfRow(fill.line, row);
 }
 
 }  // namespace
